@@ -1,0 +1,51 @@
+# Shared build settings and helpers.
+#   VELKO_WINDOWS  - building the 32-bit Windows target (tests run under Wine)
+#   VELKO_NATIVE   - host build of the portable code, with sanitizers
+
+if(WIN32)
+  set(VELKO_WINDOWS ON)
+  set(VELKO_NATIVE OFF)
+  # The game and plug-ins only guarantee 4-byte stack alignment at our entry
+  # points; SSE maths keeps float results bit-exact.
+  add_compile_options(-msse2 -mfpmath=sse -mincoming-stack-boundary=2)
+  add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
+  # No runtime DLLs beside ours: libgcc, libstdc++ and winpthread go in statically.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+  list(APPEND CMAKE_PREFIX_PATH "${VELKO_DEPS}/mingw")
+else()
+  set(VELKO_WINDOWS OFF)
+  set(VELKO_NATIVE ON)
+  option(VELKO_SANITIZE "Build native code with ASan/UBSan" ON)
+  if(VELKO_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+  endif()
+endif()
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+
+# Header-only dependencies (stb, toml++, tinyobjloader, Zydis/Zycore headers) are
+# staged by scripts/bootstrap into a build-local folder; the system include
+# folder never enters the cross compiler's path.
+set(VELKO_THIRD_PARTY_INCLUDE "${VELKO_DEPS}/include")
+add_library(velko_third_party INTERFACE)
+target_include_directories(velko_third_party SYSTEM INTERFACE "${VELKO_THIRD_PARTY_INCLUDE}")
+
+find_package(GTest REQUIRED)
+
+# velko_add_test(<name> SOURCES <files...> [LIBS <targets...>] [NO_MAIN] [TIMEOUT <s>])
+# One ctest entry per executable: every Wine start costs about half a second.
+function(velko_add_test name)
+  cmake_parse_arguments(ARG "NO_MAIN" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  if(ARG_NO_MAIN)
+    target_link_libraries(${name} PRIVATE GTest::gtest ${ARG_LIBS})
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest_main ${ARG_LIBS})
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+endfunction()
