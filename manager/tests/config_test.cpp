@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "config.hpp"
+#include "core/log.hpp"
+#include "globals.hpp"
+
+using namespace velko;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kDefaultFile[] =
+    "opacity = 80\n"
+    "open_on_startup = true\n"
+    "collect_stats = false\n"
+    "autosave_interval_seconds = 60\n"
+    "hide_cursor_outside_manager = false\n"
+    "manually_disabled_plugins = []\n"
+    "remember_window_size_position = true\n"
+    "\n"
+    "[toggle_manager_shortcut]\n"
+    "logical_key = \"Num0\"\n"
+    "\n"
+    "[toggle_manager_shortcut.modifiers]\n"
+    "alt = false\n"
+    "ctrl = true\n"
+    "shift = false\n"
+    "mac_cmd = false\n"
+    "command = false\n"
+    "\n"
+    "[window_size]\n"
+    "x = 400.0\n"
+    "y = 500.0\n"
+    "\n"
+    "[window_position]\n"
+    "x = 20.0\n"
+    "y = 20.0\n";
+
+void capture(std::string_view line, void* user) { static_cast<std::vector<std::string>*>(user)->emplace_back(line); }
+
+struct CapturedLog {
+    std::vector<std::string> lines;
+    CapturedLog() {
+        log::reset_subscriber_for_tests();
+        log::set_sink_for_tests(capture, &lines);
+        log::install_subscriber(LogLevel::Debug);
+    }
+    ~CapturedLog() {
+        log::set_sink_for_tests(nullptr, nullptr);
+        log::reset_subscriber_for_tests();
+    }
+};
+
+fs::path fresh_dir(const std::string& name) {
+    fs::path dir = fs::temp_directory_path() / ("velko_config_" + name + "_" + std::to_string(GetCurrentProcessId()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::string read_bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_bytes(const fs::path& p, std::string_view text) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// The default file with one line replaced (or removed when `with` is empty).
+std::string default_with(std::string_view line, std::string_view with) {
+    std::string s = kDefaultFile;
+    std::size_t at = s.find(line);
+    EXPECT_NE(at, std::string::npos) << line;
+    s.replace(at, line.size(), with);
+    return s;
+}
+
+const std::string kUi = " velko_manager::ui::ui_manager: ";
+
+}  // namespace
+
+TEST(ConfigFile, DefaultRecordIsWrittenByteForByte) {
+    EXPECT_EQ(config_to_toml(Config{}), kDefaultFile);
+    fs::path dir = fresh_dir("golden");
+    ASSERT_TRUE(save_config(Config{}, dir / "velko_manager.toml").ok());
+    EXPECT_EQ(read_bytes(dir / "velko_manager.toml"), kDefaultFile);
+    EXPECT_FALSE(fs::exists(dir / "velko_manager.toml.tmp"));
+    Result<Config> back = load_config(dir / "velko_manager.toml");
+    ASSERT_TRUE(back.ok()) << back.error().full_text();
+    EXPECT_EQ(*back, Config{});
+}
+
+TEST(ConfigFile, UsableFilesLoad) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::function<void(Config&)> expect;  // applied to the default record
+    };
+    const std::vector<Case> cases = {
+        {"opacity 100", default_with("opacity = 80", "opacity = 100"), [](Config& c) { c.opacity = 100; }},
+        {"opacity 255", default_with("opacity = 80", "opacity = 255"), [](Config& c) { c.opacity = 255; }},
+        {"autosave off", default_with("autosave_interval_seconds = 60", "autosave_interval_seconds = 0"),
+         [](Config& c) { c.autosave_interval_seconds = 0; }},
+        {"name twice", default_with("manually_disabled_plugins = []", "manually_disabled_plugins = [\"a\", \"a\"]"),
+         [](Config& c) { c.manually_disabled_plugins = {"a"}; }},
+        {"extra key", "foo = 1\n" + std::string(kDefaultFile), [](Config&) {}},
+        {"inline tables",
+         "opacity = 1\nopen_on_startup = false\ncollect_stats = true\nautosave_interval_seconds = 5\n"
+         "hide_cursor_outside_manager = true\nmanually_disabled_plugins = [\"x\"]\nremember_window_size_position = false\n"
+         "window_size = { x = 1.5, y = 2.0 }\nwindow_position = { y = -3.25, x = -35.5 }\n"
+         "toggle_manager_shortcut = { logical_key = \"F1\", modifiers = { alt = true, ctrl = false, shift = true, "
+         "mac_cmd = false, command = true } }\n",
+         [](Config& c) {
+             c.opacity = 1;
+             c.open_on_startup = false;
+             c.collect_stats = true;
+             c.autosave_interval_seconds = 5;
+             c.hide_cursor_outside_manager = true;
+             c.manually_disabled_plugins = {"x"};
+             c.remember_window_size_position = false;
+             c.window_size = {1.5f, 2.0f};
+             c.window_position = {-35.5f, -3.25f};
+             c.toggle_manager_shortcut = {{true, false, true, false, true}, "F1"};
+         }},
+        {"dotted keys", "window_size.x = 10.0\nwindow_size.y = 20.0\n" + default_with("[window_size]\nx = 400.0\ny = 500.0\n", ""),
+         [](Config& c) { c.window_size = {10.0f, 20.0f}; }},
+        {"integer for a float", default_with("x = 400.0", "x = 400"), [](Config&) {}},
+        {"byte order mark", "\xEF\xBB\xBF" + std::string(kDefaultFile), [](Config&) {}},
+        {"CRLF and comments",
+         [] {
+             std::string s = "# settings\r\n";
+             for (char ch : std::string(kDefaultFile)) s += ch == '\n' ? std::string("  # c\r\n") : std::string(1, ch);
+             return s;
+         }(),
+         [](Config&) {}},
+        {"Japanese name", default_with("manually_disabled_plugins = []", "manually_disabled_plugins = [\"ツール\"]"),
+         [](Config& c) { c.manually_disabled_plugins = {"ツール"}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Result<Config> got = config_from_toml(c.text);
+        ASSERT_TRUE(got.ok()) << got.error().full_text();
+        Config want;
+        c.expect(want);
+        EXPECT_EQ(*got, want);
+    }
+}
+
+TEST(ConfigFile, UnusableFileIsKeptAsBakAndReplacedByDefaults) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* reason;  // must appear in the warning
+    };
+    const std::vector<Case> cases = {
+        {"empty file", "", "missing field `opacity`"},
+        {"no window_position", default_with("\n[window_position]\nx = 20.0\ny = 20.0\n", ""),
+         "missing field `window_position`"},
+        {"no y", default_with("y = 500.0\n", ""), "missing field `y` in `window_size`"},
+        {"no modifier", default_with("mac_cmd = false\n", ""),
+         "missing field `mac_cmd` in `toggle_manager_shortcut.modifiers`"},
+        {"no logical_key", default_with("logical_key = \"Num0\"\n", ""), "missing field `logical_key`"},
+        {"opacity 256", default_with("opacity = 80", "opacity = 256"), "`opacity`: 256"},
+        {"opacity -1", default_with("opacity = 80", "opacity = -1"), "`opacity`: -1"},
+        {"opacity float", default_with("opacity = 80", "opacity = 80.0"), "invalid type for `opacity`"},
+        {"negative interval", default_with("autosave_interval_seconds = 60", "autosave_interval_seconds = -5"),
+         "`autosave_interval_seconds`: -5"},
+        {"string for bool", default_with("collect_stats = false", "collect_stats = \"no\""),
+         "invalid type for `collect_stats`"},
+        {"number in the set", default_with("manually_disabled_plugins = []", "manually_disabled_plugins = [1]"),
+         "`manually_disabled_plugins`"},
+        {"lower-case key name", default_with("\"Num0\"", "\"num0\""), "unknown key name `num0`"},
+        {"key name past F35", default_with("\"Num0\"", "\"F36\""), "unknown key name `F36`"},
+        {"duplicate key", "opacity = 1\n" + std::string(kDefaultFile), "TOML parse error at line 2"},
+        {"duplicate table", std::string(kDefaultFile) + "\n[window_size]\nx = 1.0\ny = 1.0\n", "TOML parse error"},
+        {"capitalised key", default_with("opacity = 80", "Opacity = 80"), "missing field `opacity`"},
+        {"bad syntax", default_with("opacity = 80", "opacity = "), "TOML parse error at line 1"},
+        {"invalid UTF-8", default_with("[]", "[\"\xC3\x28\"]"), "valid UTF-8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path dir = fresh_dir("bad");
+        fs::path file = dir / "velko_manager.toml";
+        write_bytes(file, c.text);
+        CapturedLog log;
+        Config got = load_or_create_config_at(file);
+        EXPECT_EQ(got, Config{});
+        ASSERT_EQ(log.lines.size(), 3u);
+        const std::string warn_head = " WARN" + kUi + "Failed to load Velko Manager config at " + path_text(file) + ": ";
+        EXPECT_EQ(log.lines[0].substr(0, warn_head.size()), warn_head) << log.lines[0];
+        EXPECT_NE(log.lines[0].find(c.reason), std::string::npos) << log.lines[0];
+        EXPECT_EQ(log.lines[1], " INFO" + kUi + "Using default config\n");
+        EXPECT_EQ(log.lines[2], " INFO" + kUi + "Succesfully created new config\n");
+        EXPECT_EQ(read_bytes(file), kDefaultFile);
+        EXPECT_EQ(read_bytes(dir / "velko_manager.toml.bak"), c.text);
+    }
+}
+
+TEST(ConfigFile, MissingFileIsCreatedWithoutBackup) {
+    fs::path dir = fresh_dir("missing");
+    fs::path file = dir / "velko_manager.toml";
+    CapturedLog log;
+    EXPECT_EQ(load_or_create_config_at(file), Config{});
+    ASSERT_EQ(log.lines.size(), 3u);
+    EXPECT_NE(log.lines[0].find("(os error 2)"), std::string::npos) << log.lines[0];
+    EXPECT_EQ(log.lines[2], " INFO" + kUi + "Succesfully created new config\n");
+    EXPECT_EQ(read_bytes(file), kDefaultFile);
+    EXPECT_FALSE(fs::exists(dir / "velko_manager.toml.bak"));
+    // The second start finds the file and says nothing.
+    CapturedLog again;
+    EXPECT_EQ(load_or_create_config_at(file), Config{});
+    EXPECT_TRUE(again.lines.empty());
+}
+
+TEST(ConfigFile, UnwritableFolderKeepsDefaultsInMemory) {
+    fs::path file = fresh_dir("nofolder") / "gone" / "velko_manager.toml";
+    CapturedLog log;
+    EXPECT_EQ(load_or_create_config_at(file), Config{});
+    ASSERT_EQ(log.lines.size(), 3u);
+    EXPECT_EQ(log.lines[2].rfind("ERROR" + kUi + "Failed to save new config: Failed to create ", 0), 0u)
+        << log.lines[2];
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST(ConfigFile, ExtraKeyIsDroppedAtNextSave) {
+    fs::path dir = fresh_dir("extra");
+    fs::path file = dir / "velko_manager.toml";
+    write_bytes(file, default_with("opacity = 80", "foo = 1\nopacity = 42"));
+    Result<Config> c = load_config(file);
+    ASSERT_TRUE(c.ok()) << c.error().full_text();
+    EXPECT_EQ(c->opacity, 42);
+    ASSERT_TRUE(save_config(*c, file).ok());
+    EXPECT_EQ(read_bytes(file), default_with("opacity = 80", "opacity = 42"));
+}
+
+TEST(ConfigFile, RecordsRoundTrip) {
+    Config c;
+    c.opacity = 0;
+    c.manually_disabled_plugins = {"ツール", "日本語プラグイン", "quote\"back\\slash", "tab\tand\x01", "B", "a"};
+    c.window_size = {0.1f, 123456.79f};
+    c.window_position = {-35.5f, 1e20f};
+    c.autosave_interval_seconds = UINT64_C(9223372036854775807);
+    c.toggle_manager_shortcut = {{true, true, true, true, true}, "BrowserBack"};
+    fs::path file = fresh_dir("roundtrip") / "velko_manager.toml";
+    ASSERT_TRUE(save_config(c, file).ok());
+    std::string text = read_bytes(file);
+    EXPECT_NE(text.find("manually_disabled_plugins = [\"B\", \"a\", "), std::string::npos) << text;
+    EXPECT_NE(text.find("\"ツール\""), std::string::npos) << text;
+    Result<Config> back = load_config(file);
+    ASSERT_TRUE(back.ok()) << back.error().full_text();
+    EXPECT_EQ(*back, c);
+    std::uint32_t a, b;
+    std::memcpy(&a, &back->window_size.x, 4);
+    std::memcpy(&b, &c.window_size.x, 4);
+    EXPECT_EQ(a, b);
+}
+
+// ---- a saver killed at random points never leaves a file that fails to load ----
+
+namespace {
+
+// Child mode: with VELKO_SAVE_LOOP_FILE set, the process saves varying
+// records to that file until it is killed, and sets VELKO_SAVE_LOOP_EVENT
+// after the first save.
+std::wstring env_text(const wchar_t* name) {
+    wchar_t buf[1024];
+    DWORD n = GetEnvironmentVariableW(name, buf, 1024);
+    return n > 0 && n < 1024 ? std::wstring(buf, n) : std::wstring();
+}
+
+struct SaveLoopChild {
+    SaveLoopChild() {
+        std::wstring file_name = env_text(L"VELKO_SAVE_LOOP_FILE");
+        if (file_name.empty()) return;
+        fs::path file = file_name;
+        Config c;
+        for (int i = 0; i < 3000; ++i) c.manually_disabled_plugins.insert("plugin_" + std::to_string(i) + "_ツール");
+        for (std::uint32_t n = 0;; ++n) {
+            c.opacity = static_cast<std::uint8_t>(n % 101);
+            c.window_size.x = static_cast<float>(n);
+            if (!save_config(c, file).ok()) ExitProcess(3);
+            if (n == 0) {
+                HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, env_text(L"VELKO_SAVE_LOOP_EVENT").c_str());
+                if (ready) SetEvent(ready), CloseHandle(ready);
+            }
+        }
+    }
+} g_save_loop_child;
+
+}  // namespace
+
+TEST(ConfigFile, KilledSaverAlwaysLeavesALoadableFile) {
+    fs::path dir = fresh_dir("killed");
+    fs::path file = dir / "velko_manager.toml";
+    ASSERT_TRUE(save_config(Config{}, file).ok());
+    wchar_t exe[MAX_PATH];
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::mt19937 rng(12345);
+    int saw_new = 0;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        std::wstring event_name = L"velko_config_test_ready_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                                  std::to_wstring(round);
+        HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, event_name.c_str());
+        std::wstring cmd = L"\"" + std::wstring(exe) + L"\"";
+        SetEnvironmentVariableW(L"VELKO_SAVE_LOOP_FILE", file.c_str());
+        SetEnvironmentVariableW(L"VELKO_SAVE_LOOP_EVENT", event_name.c_str());
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        BOOL started = CreateProcessW(exe, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+        SetEnvironmentVariableW(L"VELKO_SAVE_LOOP_FILE", nullptr);
+        SetEnvironmentVariableW(L"VELKO_SAVE_LOOP_EVENT", nullptr);
+        ASSERT_TRUE(started);
+        HANDLE both[2] = {ready, pi.hProcess};
+        ASSERT_EQ(WaitForMultipleObjects(2, both, FALSE, 30000), WAIT_OBJECT_0) << "child did not start saving";
+        Sleep(std::uniform_int_distribution<int>(0, 40)(rng));
+        TerminateProcess(pi.hProcess, 9);
+        WaitForSingleObject(pi.hProcess, INFINITE);
+        DWORD code = 0;
+        GetExitCodeProcess(pi.hProcess, &code);
+        EXPECT_EQ(code, 9u) << "the saver failed instead of being killed";
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+        CloseHandle(ready);
+        Result<Config> c = load_config(file);
+        ASSERT_TRUE(c.ok()) << c.error().full_text();
+        if (c->manually_disabled_plugins.size() == 3000) ++saw_new;
+    }
+    EXPECT_GT(saw_new, 0);
+}
