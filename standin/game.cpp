@@ -1,0 +1,538 @@
+// The stand-in game: loads its main module (either edition, or both), opens a
+// window with a Direct3D 9 device, draws a lit scene every frame, calls the
+// module's event and rendering functions, and reports what it saw on
+// standard output in "GAME ..." lines. It loads the manager like the game's
+// loader would.
+#include <windows.h>
+#include <d3d9.h>
+#include <shellapi.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "input_script.hpp"
+#include "offsets.hpp"
+#include "scene.hpp"
+#include "watchdog.hpp"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+extern "C" HRESULT __cdecl present_checked(IDirect3DDevice9* device, std::uint32_t misalign, int* stack_ok);
+
+namespace standin {
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr D3DCOLOR kClearColor = D3DCOLOR_XRGB(0x20, 0x30, 0x40);
+constexpr int kSeedCount = 16;
+
+struct Options {
+    int frames = 300;
+    std::wstring screenshot;
+    std::wstring edition = L"low";
+    int reset_every = 0;
+    std::wstring manager;
+    bool manager_first = false;
+    int module_delay_ms = 500;
+    std::wstring dir;
+    std::wstring input;
+    int linger_ms = -1;
+};
+
+std::string narrow(const std::wstring& w) {
+    if (w.empty()) return {};
+    int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+    std::string s(n, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+    return s;
+}
+
+std::string hex(std::uintptr_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%lx", static_cast<unsigned long>(v));
+    return buf;
+}
+
+[[noreturn]] void quit(int code) {
+    // Let the watchdog and any manager line reach the pipe first.
+    Sleep(50);
+    ExitProcess(code);
+}
+
+[[noreturn]] void usage(const std::string& why) {
+    emit("GAME error " + why);
+    emit("usage: game [--frames N] [--screenshot FILE] [--edition low|high|both] [--reset-every N]"
+         " [--manager PATH] [--manager-first] [--module-delay MS] [--dir FOLDER] [--input FILE] [--linger MS]");
+    quit(64);
+}
+
+Options parse_options() {
+    Options o;
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    auto value = [&](int& i) -> std::wstring {
+        if (i + 1 >= argc) usage("missing value for " + narrow(argv[i]));
+        return argv[++i];
+    };
+    auto number = [&](int& i) {
+        std::wstring v = value(i);
+        wchar_t* end = nullptr;
+        long n = std::wcstol(v.c_str(), &end, 10);
+        if (v.empty() || *end != 0 || n < 0) usage("bad number for " + narrow(argv[i - 1]));
+        return static_cast<int>(n);
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::wstring a = argv[i];
+        if (a == L"--frames") o.frames = number(i);
+        else if (a == L"--screenshot") o.screenshot = value(i);
+        else if (a == L"--edition") {
+            o.edition = value(i);
+            if (o.edition != L"low" && o.edition != L"high" && o.edition != L"both") usage("bad edition");
+        } else if (a == L"--reset-every") o.reset_every = number(i);
+        else if (a == L"--manager") o.manager = value(i);
+        else if (a == L"--manager-first") o.manager_first = true;
+        else if (a == L"--module-delay") o.module_delay_ms = number(i);
+        else if (a == L"--dir") o.dir = value(i);
+        else if (a == L"--input") o.input = value(i);
+        else if (a == L"--linger") o.linger_ms = number(i);
+        else usage("unknown option " + narrow(a));
+    }
+    LocalFree(argv);
+    // A manager starts on its own thread: give it time to act before exiting.
+    if (o.linger_ms < 0) o.linger_ms = o.manager.empty() ? 0 : 1500;
+    return o;
+}
+
+std::wstring full_path(const std::wstring& path) {
+    wchar_t buf[MAX_PATH * 4];
+    DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH * 4, buf, nullptr);
+    return n ? std::wstring(buf, n) : path;
+}
+
+std::wstring exe_folder() {
+    wchar_t buf[MAX_PATH * 4];
+    DWORD n = GetModuleFileNameW(nullptr, buf, MAX_PATH * 4);
+    std::wstring p(buf, n);
+    return p.substr(0, p.find_last_of(L"\\/"));
+}
+
+// One loaded edition module and what the game does with it.
+struct Module {
+    const ModuleOffsets* offsets;
+    std::uintptr_t base;
+    template <class T>
+    T* at(std::uint32_t offset) const { return reinterpret_cast<T*>(base + offset); }
+    volatile std::uint32_t* counters() const { return at<volatile std::uint32_t>(offsets->counters); }
+    std::uint32_t expected[4] = {0, 0, 0, 0};
+};
+
+// The LowGrade edition keeps a pointer to a record whose word at +12 is the device.
+struct DeviceRecord {
+    std::uint32_t unused[3];
+    IDirect3DDevice9* device;
+};
+DeviceRecord g_device_record;
+
+Module load_module(const ModuleOffsets& offsets, const std::wstring& folder) {
+    std::wstring path = folder + L"\\" + offsets.file;
+    HMODULE h = LoadLibraryW(path.c_str());
+    if (!h) {
+        emit("GAME error cannot load " + narrow(path) + " (error " + std::to_string(GetLastError()) + ")");
+        quit(3);
+    }
+    emit("GAME module " + narrow(offsets.file) + " base=" + hex(reinterpret_cast<std::uintptr_t>(h)));
+    return Module{&offsets, reinterpret_cast<std::uintptr_t>(h)};
+}
+
+HMODULE load_manager(const std::wstring& path) {
+    HMODULE h = LoadLibraryW(path.c_str());
+    if (!h) {
+        emit("GAME error cannot load manager " + narrow(path) + " (error " + std::to_string(GetLastError()) + ")");
+        quit(3);
+    }
+    emit("GAME manager_loaded base=" + hex(reinterpret_cast<std::uintptr_t>(h)));
+    return h;
+}
+
+std::string existing_manager_folders(const std::wstring& folder) {
+    std::string found;
+    for (const wchar_t* name : {L"velko_plugins", L"velko_config", L"velko_fonts", L"velko_textures"}) {
+        if (GetFileAttributesW((folder + L"\\" + name).c_str()) != INVALID_FILE_ATTRIBUTES)
+            found += (found.empty() ? "" : ",") + narrow(name);
+    }
+    return found.empty() ? "none" : found;
+}
+
+LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_CHAR:
+            emit("GAME wm_char " + std::to_string(static_cast<unsigned>(wp)));
+            return 0;
+        case WM_CLOSE:
+            DestroyWindow(hwnd);
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+}
+
+HWND create_window() {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = window_proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = L"VelkoStandinGame";
+    RegisterClassExW(&wc);
+    RECT r{0, 0, kWidth, kHeight};
+    DWORD style = WS_OVERLAPPEDWINDOW & ~WS_THICKFRAME & ~WS_MAXIMIZEBOX;
+    AdjustWindowRect(&r, style, FALSE);
+    HWND hwnd = CreateWindowExW(0, wc.lpszClassName, L"Stand-in game", style, 40, 40, r.right - r.left,
+                                r.bottom - r.top, nullptr, nullptr, wc.hInstance, nullptr);
+    if (!hwnd) {
+        emit("GAME error cannot create window");
+        quit(4);
+    }
+    ShowWindow(hwnd, SW_SHOW);
+    SetForegroundWindow(hwnd);
+    UpdateWindow(hwnd);
+    return hwnd;
+}
+
+D3DPRESENT_PARAMETERS present_parameters(HWND hwnd) {
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = rc.right - rc.left;
+    pp.BackBufferHeight = rc.bottom - rc.top;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = D3DSWAPEFFECT_COPY;  // the picture stays readable after Present
+    pp.hDeviceWindow = hwnd;
+    pp.Windowed = TRUE;
+    pp.EnableAutoDepthStencil = TRUE;
+    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+    pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    return pp;
+}
+
+IDirect3DDevice9* create_device(HWND hwnd, IDirect3D9** d3d_out) {
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    if (!d3d) {
+        emit("GAME error Direct3DCreate9 failed");
+        quit(4);
+    }
+    D3DPRESENT_PARAMETERS pp = present_parameters(hwnd);
+    IDirect3DDevice9* device = nullptr;
+    HRESULT hr = d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hwnd,
+                                   D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED, &pp, &device);
+    if (FAILED(hr))
+        hr = d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hwnd,
+                               D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED, &pp, &device);
+    if (FAILED(hr)) {
+        emit("GAME error CreateDevice " + hex(static_cast<std::uint32_t>(hr)));
+        quit(4);
+    }
+    *d3d_out = d3d;
+    return device;
+}
+
+void write_camera(const Module& m, const Camera& c) {
+    std::memcpy(m.at<void>(m.offsets->view_matrix), &c.view, 64);
+    std::memcpy(m.at<void>(m.offsets->projection_matrix), &c.projection, 64);
+    std::memcpy(m.at<void>(m.offsets->camera_position), c.position, 12);
+}
+
+std::uint32_t seed_for(int i) { return 0x9E3779B1u * static_cast<std::uint32_t>(i + 1); }
+
+// Calls the four event functions now and then, checking what they return.
+int call_events(Module& m, int frame) {
+    int mismatches = 0;
+    auto check = [&](const char* name, std::uint32_t got, std::uint32_t want) {
+        if (got != want) {
+            ++mismatches;
+            emit(std::string("GAME event_mismatch ") + name + " frame=" + std::to_string(frame) + " got=" + hex(got) +
+                 " expected=" + hex(want));
+        }
+    };
+    const ModuleOffsets& o = *m.offsets;
+    if (frame % 3 == 0) {
+        std::uint32_t r = m.at<std::remove_pointer_t<CountFn>>(o.lobby_update)();
+        check("lobby_update", r, ++m.expected[0]);
+    }
+    if (frame % 4 == 1) {
+        std::uint32_t r = m.at<std::remove_pointer_t<CountFn>>(o.quest_update)();
+        check("quest_update", r, 0x100 + ++m.expected[1]);
+    }
+    if (frame % 5 == 2) {
+        std::uint32_t flag = static_cast<std::uint32_t>(frame / 5 % 2);
+        std::uint32_t r = call_with_ecx(m.base + o.quest_ending_update, flag);
+        ++m.expected[2];
+        check("quest_ending_update", r, m.expected[2] | (flag ? 0u : 0x80000000u));
+    }
+    if (frame % 6 == 3) {
+        std::uint32_t x = static_cast<std::uint32_t>(frame);
+        std::uint32_t r = m.at<std::remove_pointer_t<QuestCompleteFn>>(o.quest_complete_update)(x);
+        check("quest_complete_update", r, x * 0x01000193u + ++m.expected[3]);
+    }
+    return mismatches;
+}
+
+void apply_input(HWND hwnd, const InputEvent& ev) {
+    auto mouse_lp = [&] { return MAKELPARAM(static_cast<short>(ev.x), static_cast<short>(ev.y)); };
+    switch (ev.kind) {
+        case InputKind::KeyDown:
+        case InputKind::KeyUp: {
+            UINT scan = MapVirtualKeyW(ev.code, MAPVK_VK_TO_VSC);
+            LPARAM lp = 1 | (static_cast<LPARAM>(scan) << 16);
+            if (ev.kind == InputKind::KeyUp) lp |= (1u << 30) | (1u << 31);
+            PostMessageW(hwnd, ev.kind == InputKind::KeyDown ? WM_KEYDOWN : WM_KEYUP, ev.code, lp);
+            break;
+        }
+        case InputKind::SendDown:
+        case InputKind::SendUp: {
+            INPUT in{};
+            in.type = INPUT_KEYBOARD;
+            in.ki.wVk = static_cast<WORD>(ev.code);
+            in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(ev.code, MAPVK_VK_TO_VSC));
+            in.ki.dwFlags = ev.kind == InputKind::SendUp ? KEYEVENTF_KEYUP : 0;
+            SetForegroundWindow(hwnd);
+            SendInput(1, &in, sizeof in);
+            break;
+        }
+        case InputKind::Char:
+            if (ev.code >= 0x10000) {
+                std::uint32_t v = ev.code - 0x10000;
+                PostMessageW(hwnd, WM_CHAR, 0xD800 + (v >> 10), 1);
+                PostMessageW(hwnd, WM_CHAR, 0xDC00 + (v & 0x3FF), 1);
+            } else {
+                PostMessageW(hwnd, WM_CHAR, ev.code, 1);
+            }
+            break;
+        case InputKind::Move:
+            PostMessageW(hwnd, WM_MOUSEMOVE, 0, mouse_lp());
+            break;
+        case InputKind::ButtonDown:
+        case InputKind::ButtonUp: {
+            bool down = ev.kind == InputKind::ButtonDown;
+            UINT msg = ev.button == MouseButton::Left    ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP)
+                       : ev.button == MouseButton::Right ? (down ? WM_RBUTTONDOWN : WM_RBUTTONUP)
+                                                         : (down ? WM_MBUTTONDOWN : WM_MBUTTONUP);
+            WPARAM mk = !down ? 0
+                        : ev.button == MouseButton::Left  ? MK_LBUTTON
+                        : ev.button == MouseButton::Right ? MK_RBUTTON
+                                                          : MK_MBUTTON;
+            PostMessageW(hwnd, msg, mk, mouse_lp());
+            break;
+        }
+        case InputKind::Wheel: {
+            POINT p{ev.x, ev.y};
+            ClientToScreen(hwnd, &p);  // wheel positions are in screen coordinates
+            PostMessageW(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<short>(ev.code)),
+                         MAKELPARAM(static_cast<short>(p.x), static_cast<short>(p.y)));
+            break;
+        }
+    }
+}
+
+bool pump_messages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) return false;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return true;
+}
+
+bool save_screenshot(IDirect3DDevice9* device, const std::wstring& file) {
+    IDirect3DSurface9* back = nullptr;
+    IDirect3DSurface9* copy = nullptr;
+    bool ok = false;
+    D3DSURFACE_DESC desc;
+    if (SUCCEEDED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) && SUCCEEDED(back->GetDesc(&desc)) &&
+        SUCCEEDED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
+                                                      nullptr)) &&
+        SUCCEEDED(device->GetRenderTargetData(back, copy))) {
+        D3DLOCKED_RECT lr;
+        if (SUCCEEDED(copy->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
+            std::vector<unsigned char> rgb(desc.Width * desc.Height * 3);
+            for (UINT y = 0; y < desc.Height; ++y) {
+                auto* row = reinterpret_cast<const unsigned char*>(lr.pBits) + y * lr.Pitch;
+                for (UINT x = 0; x < desc.Width; ++x) {
+                    unsigned char* px = &rgb[(y * desc.Width + x) * 3];
+                    px[0] = row[x * 4 + 2];
+                    px[1] = row[x * 4 + 1];
+                    px[2] = row[x * 4 + 0];
+                }
+            }
+            copy->UnlockRect();
+            std::string path = narrow(full_path(file));
+            ok = stbi_write_png(path.c_str(), static_cast<int>(desc.Width), static_cast<int>(desc.Height), 3,
+                                rgb.data(), static_cast<int>(desc.Width * 3)) != 0;
+        }
+    }
+    if (copy) copy->Release();
+    if (back) back->Release();
+    return ok;
+}
+
+std::vector<InputEvent> read_input(const std::wstring& file) {
+    if (file.empty()) return {};
+    std::ifstream in(narrow(full_path(file)), std::ios::binary);
+    if (!in) usage("cannot read input script " + narrow(file));
+    std::stringstream text;
+    text << in.rdbuf();
+    InputScript script = parse_input_script(text.str());
+    if (!script.error.empty()) usage("input script " + script.error);
+    return script.events;
+}
+
+int run() {
+    Options opt = parse_options();
+    if (!opt.dir.empty() && !SetCurrentDirectoryW(opt.dir.c_str())) usage("cannot enter " + narrow(opt.dir));
+    start_watchdog();
+    std::vector<InputEvent> input = read_input(opt.input);
+    const std::wstring folder = exe_folder();
+
+    std::wstring manager_path = opt.manager.empty() ? L"" : full_path(opt.manager);
+    std::wstring manager_folder = manager_path.substr(0, manager_path.find_last_of(L"\\/"));
+    if (!manager_path.empty() && opt.manager_first) {
+        load_manager(manager_path);
+        Sleep(opt.module_delay_ms);
+        emit("GAME folders_before_module " + existing_manager_folders(manager_folder));
+    }
+    // With both editions present the high one goes in first, so finding the
+    // low one is not merely a matter of load order.
+    std::vector<Module> modules;
+    if (opt.edition == L"high" || opt.edition == L"both") modules.push_back(load_module(kHighGrade, folder));
+    if (opt.edition == L"low" || opt.edition == L"both") modules.push_back(load_module(kLowGrade, folder));
+    if (!manager_path.empty() && !opt.manager_first) load_manager(manager_path);
+
+    HWND hwnd = create_window();
+    IDirect3D9* d3d = nullptr;
+    IDirect3DDevice9* device = create_device(hwnd, &d3d);
+    g_device_record.device = device;
+
+    // The unhooked checksums, taken before game_state lets anything hook.
+    std::uint32_t reference[kSeedCount];
+    for (int i = 0; i < kSeedCount; ++i)
+        reference[i] = modules[0].at<std::remove_pointer_t<RenderFn>>(modules[0].offsets->render_function)(seed_for(i));
+
+    Camera camera = camera_at_frame(0, kWidth, kHeight);
+    for (Module& m : modules) {
+        *m.at<std::uint32_t>(m.offsets->hwnd) = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(hwnd));
+        *m.at<std::uint32_t>(m.offsets->d3d_device) =
+            m.offsets == &kHighGrade ? static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(device))
+                                     : static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&g_device_record));
+        write_camera(m, camera);
+    }
+    for (Module& m : modules) *m.at<volatile std::uint8_t>(m.offsets->game_state) = 1;
+    emit("GAME game_state 1");
+
+    int presented = 0, present_failures = 0, stack_failures = 0, checksum_mismatches = 0, event_mismatches = 0;
+    int state_mismatches = 0, resets = 0, reset_failures = 0;
+    std::size_t next_input = 0;
+    LONG_PTR wndproc = GetWindowLongPtrW(hwnd, GWLP_WNDPROC);
+    bool window_open = true;
+    for (int frame = 0; frame < opt.frames && window_open; ++frame) {
+        for (; next_input < input.size() && input[next_input].frame <= static_cast<std::uint32_t>(frame); ++next_input)
+            apply_input(hwnd, input[next_input]);
+        window_open = pump_messages();
+        if (!window_open) break;
+        for (Module& m : modules) event_mismatches += call_events(m, frame);
+
+        camera = camera_at_frame(frame, kWidth, kHeight);
+        for (Module& m : modules) write_camera(m, camera);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColor, 1.0f, 0);
+        if (SUCCEEDED(device->BeginScene())) {
+            draw_scene(device, camera, static_cast<unsigned>(frame));
+            for (Module& m : modules) {
+                int i = frame % kSeedCount;
+                std::uint32_t got = m.at<std::remove_pointer_t<RenderFn>>(m.offsets->render_function)(seed_for(i));
+                if (got != reference[i]) {
+                    ++checksum_mismatches;
+                    emit("GAME checksum_mismatch frame=" + std::to_string(frame) + " got=" + hex(got) +
+                         " expected=" + hex(reference[i]));
+                }
+            }
+            device->EndScene();
+        }
+        int stack_ok = 0;
+        HRESULT hr = present_checked(device, static_cast<std::uint32_t>(frame % 4) * 4, &stack_ok);
+        if (!stack_ok) ++stack_failures;
+        if (FAILED(hr)) {
+            if (++present_failures <= 3) emit("GAME present_failed frame=" + std::to_string(frame) + " hr=" + hex(hr));
+        } else {
+            ++presented;
+        }
+        LONG_PTR now = GetWindowLongPtrW(hwnd, GWLP_WNDPROC);
+        if (now != wndproc) {
+            emit("GAME wndproc_changed frame=" + std::to_string(frame));
+            wndproc = now;
+        }
+        for (int s = 0; s < kGameStateCount; ++s) {
+            DWORD v = 0;
+            device->GetRenderState(kGameStates[s].state, &v);
+            if (v != kGameStates[s].value && ++state_mismatches <= 5)
+                emit(std::string("GAME state_mismatch frame=") + std::to_string(frame) + " state=" +
+                     kGameStates[s].name + " got=" + hex(v) + " expected=" + hex(kGameStates[s].value));
+        }
+        if (opt.reset_every > 0 && (frame + 1) % opt.reset_every == 0 && frame + 1 < opt.frames) {
+            D3DPRESENT_PARAMETERS pp = present_parameters(hwnd);
+            HRESULT rr = device->Reset(&pp);
+            ++resets;
+            if (FAILED(rr)) {
+                ++reset_failures;
+                emit("GAME reset_failed frame=" + std::to_string(frame) + " hr=" + hex(rr));
+            }
+        }
+    }
+    if (!opt.screenshot.empty())
+        emit(std::string("GAME screenshot ") + (save_screenshot(device, opt.screenshot) ? "ok" : "failed"));
+
+    for (DWORD end = GetTickCount() + static_cast<DWORD>(opt.linger_ms); window_open && GetTickCount() < end;) {
+        window_open = pump_messages();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+
+    emit("GAME frames_presented " + std::to_string(presented));
+    emit("GAME present_failures " + std::to_string(present_failures));
+    emit("GAME present_stack " + std::string(stack_failures ? "broken" : "ok"));
+    emit("GAME checksum " + std::string(checksum_mismatches ? "mismatch" : "ok"));
+    emit("GAME state_mismatches " + std::to_string(state_mismatches));
+    emit("GAME resets " + std::to_string(resets) + " failed=" + std::to_string(reset_failures));
+    for (const Module& m : modules) {
+        volatile std::uint32_t* c = m.counters();
+        emit("GAME counters " + narrow(m.offsets->file) + " lobby_update=" + std::to_string(c[0]) +
+             " quest_update=" + std::to_string(c[1]) + " quest_ending_update=" + std::to_string(c[2]) +
+             " quest_complete_update=" + std::to_string(c[3]));
+    }
+    emit("GAME event_mismatches " + std::to_string(event_mismatches));
+    if (!manager_path.empty()) {
+        std::wstring name = manager_path.substr(manager_path.find_last_of(L"\\/") + 1);
+        emit(std::string("GAME manager_still_loaded ") + (GetModuleHandleW(name.c_str()) ? "yes" : "no"));
+    }
+    emit("GAME message_boxes " + std::to_string(message_boxes_seen()));
+    bool ok = presented == opt.frames && !present_failures && !stack_failures && !checksum_mismatches &&
+              !event_mismatches && !state_mismatches && !reset_failures;
+    emit(std::string("GAME result ") + (ok ? "ok" : "failed"));
+    device->Release();
+    d3d->Release();
+    return ok ? 0 : 2;
+}
+
+}  // namespace
+}  // namespace standin
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) { standin::quit(standin::run()); }
