@@ -10,5 +10,7 @@ namespace velko::gui {
 
 std::span<const std::uint8_t> embedded_noto_sans_jp();
 std::span<const std::uint8_t> embedded_symbol_font();
+// Latin-only subset of the monospaced face, "NotoSansMonoJP-Regular".
+std::span<const std::uint8_t> embedded_noto_sans_mono_jp();
 
 }  // namespace velko::gui

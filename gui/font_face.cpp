@@ -288,6 +288,7 @@ Decoded<std::shared_ptr<const FontFace>> FontFace::parse(FontBytes bytes, std::u
   im.info.gpos = 0;
   stbtt_GetFontVMetrics(&im.info, &face->ascent_, &face->descent_, &face->line_gap_);
   if (face->ascent_ - face->descent_ <= 0) return R::failure("font has no usable vertical metrics");
+  if (f.u16(head.off + 18) == 0) return R::failure("font has no units per em");
   return R(std::shared_ptr<const FontFace>(std::move(face)));
 }
 
@@ -302,6 +303,8 @@ std::uint32_t FontFace::glyph_index(char32_t c) const {
 }
 
 float FontFace::scale_for_pixel_height(float pixels) const { return pixels / float(ascent_ - descent_); }
+
+float FontFace::scale_for_em(float pixels) const { return stbtt_ScaleForMappingEmToPixels(&impl_->info, pixels); }
 
 int FontFace::advance_width(std::uint32_t glyph) const {
   if (glyph >= num_glyphs_) return 0;

@@ -69,6 +69,8 @@ class FontFace {
 
   // Scale from font units to pixels so that ascent - descent = `pixels`.
   float scale_for_pixel_height(float pixels) const;
+  // Scale from font units to pixels so that one em = `pixels`.
+  float scale_for_em(float pixels) const;
   // Font units.
   int ascent() const { return ascent_; }
   int descent() const { return descent_; }  // negative below the baseline

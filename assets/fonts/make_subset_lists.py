@@ -55,6 +55,12 @@ for a, b in [
 ]:
     symbols.update(range(a, b + 1))
 
+# The monospace face only needs Latin: CJK text falls back to the proportional
+# face, whose ideographs are full-width anyway.
+mono = set(range(0x20, 0x7F)) | set(range(0xA0, 0x180)) | set(range(0x2500, 0x2580))
+
+with open(os.path.join(here, "noto_sans_mono_jp.unicodes"), "w") as f:
+    f.write(ranges_text(mono))
 with open(os.path.join(here, "noto_sans_jp.unicodes"), "w") as f:
     f.write(ranges_text(jp))
 with open(os.path.join(here, "symbols.unicodes"), "w") as f:

@@ -1,0 +1,89 @@
+// Internals of Fonts shared by the font and layout sources: the faces, the
+// families' fallback chains, the glyph atlas and the galley cache.
+#pragma once
+
+#include <unordered_map>
+
+#include "gui/text.hpp"
+
+namespace velko::gui {
+
+struct FaceEntry {
+  std::string name;
+  std::shared_ptr<const FontFace> face;
+  FontTweak tweak;
+};
+
+// Where a glyph of the atlas lies, in texels, and how it sits on the baseline, in pixels.
+struct AtlasGlyph {
+  std::uint16_t x = 0, y = 0, w = 0, h = 0;  // w == 0: nothing to draw
+  std::int16_t offset_x = 0, offset_y = 0;
+};
+
+// Texture of fixed size, filled shelf by shelf; only changes go out as patches.
+class GlyphAtlas {
+ public:
+  void reset(std::array<std::size_t, 2> size);
+  // False when there is no room left.
+  bool add(const GlyphBitmap& bm, AtlasGlyph& out);
+  std::optional<ImageDelta> take_delta();
+  ColorImage image() const;
+  std::array<std::size_t, 2> size() const { return size_; }
+  bool full() const { return full_; }
+
+ private:
+  ColorImage region(std::size_t x0, std::size_t y0, std::size_t x1, std::size_t y1) const;
+  std::array<std::size_t, 2> size_{0, 0};
+  std::vector<std::uint8_t> coverage_;
+  std::size_t cursor_x_ = 0, cursor_y_ = 0, shelf_h_ = 0;
+  bool whole_pending_ = true;
+  bool full_ = false;
+  std::size_t dirty_x0_ = 0, dirty_y0_ = 0, dirty_x1_ = 0, dirty_y1_ = 0;  // empty when x0 >= x1
+};
+
+// A character resolved through a family's fallback chain.
+struct ResolvedChar {
+  int face = -1;  // -1: nothing in the family draws it, not even a replacement
+  std::uint32_t glyph = 0;
+};
+
+struct FamilyEntry {
+  FontFamily family;
+  std::vector<int> faces;
+  std::unordered_map<char32_t, ResolvedChar> chars;
+  ResolvedChar replacement;
+};
+
+// Metrics of one face at one size, in points.
+struct ScaledFace {
+  float scale = 0.0f;   // font units to pixels
+  float ascent = 0.0f;  // points
+  float row_height = 0.0f;
+  float y_offset = 0.0f;
+  float pixel_size = 0.0f;
+};
+
+struct Fonts::Impl {
+  std::vector<FaceEntry> faces;
+  std::vector<FamilyEntry> families;
+  GlyphAtlas atlas;
+  std::unordered_map<std::uint64_t, AtlasGlyph> glyphs;  // (face, glyph, size) -> atlas place
+  struct CachedGalley {
+    std::shared_ptr<const Galley> galley;
+    std::uint64_t last_pass = 0;
+  };
+  std::unordered_map<std::uint64_t, CachedGalley> galleys;
+  std::uint64_t pass = 0;
+
+  FamilyEntry& family(const FontFamily& f);
+  ResolvedChar resolve(FamilyEntry& fam, char32_t c);
+  ScaledFace scaled(int face, float size_points, float ppp) const;
+  // Places the glyph in the atlas on first use; nullptr when it has no ink.
+  const AtlasGlyph* glyph(int face, std::uint32_t glyph, float pixel_size);
+  void restart(std::array<std::size_t, 2> atlas_size);
+};
+
+// Lays out one job with the fonts; defined with the layout code.
+std::shared_ptr<const Galley> layout_galley(Fonts::Impl& fonts, std::shared_ptr<const LayoutJob> job, float ppp);
+
+}  // namespace velko::gui
