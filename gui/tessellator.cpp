@@ -1,0 +1,429 @@
+#include "gui/tessellator.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velko::gui {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kMaxListDepth = 64;  // nested lists deeper than this are dropped
+constexpr float kMaxMiter = 4.0f;
+
+bool finite(float v) { return std::isfinite(v); }
+
+Pos2 scale(Pos2 p, float k) { return {p.x * k, p.y * k}; }
+Rect scale(const Rect& r, float k) { return {scale(r.min, k), scale(r.max, k)}; }
+
+Color32 scaled_alpha(Color32 c, float f) { return c.gamma_multiply(f); }
+
+}  // namespace
+
+Tessellator::Tessellator(float pixels_per_point, TessellationOptions options)
+    : ppp_(pixels_per_point > 0.0f && finite(pixels_per_point) ? pixels_per_point : 1.0f), options_(options) {
+  const float f = options_.feathering_size_in_pixels;
+  aa_ = options_.feathering && f > 0.0f && finite(f) ? f : 0.0f;
+}
+
+std::vector<ClippedPrimitive> tessellate_shapes(float pixels_per_point, const TessellationOptions& options,
+                                                const std::vector<ClippedShape>& shapes) {
+  std::vector<ClippedPrimitive> out;
+  Tessellator t(pixels_per_point, options);
+  t.tessellate(shapes, out);
+  return out;
+}
+
+void Tessellator::tessellate(const std::vector<ClippedShape>& shapes, std::vector<ClippedPrimitive>& out) {
+  for (const auto& s : shapes) tessellate_one(s, out);
+  // A run can end with a mesh that stayed empty; the renderer skips those anyway.
+  if (!out.empty() && out.back().mesh.indices.empty()) out.pop_back();
+}
+
+void Tessellator::tessellate_one(const ClippedShape& s, std::vector<ClippedPrimitive>& out) {
+  const Rect& clip = s.clip_rect;
+  // NaN, inverted or zero-area clips show nothing.
+  if (clip.any_nan() || !clip.is_positive()) return;
+  leaf(s.shape, scale(clip, ppp_), &out, nullptr, 0);
+}
+
+void Tessellator::tessellate_shape(const Shape& shape, Mesh& out) {
+  leaf(shape, Rect::everything(), nullptr, &out, 0);
+}
+
+Mesh& Tessellator::target(const Rect& clip_px, TextureId tex, std::vector<ClippedPrimitive>* out, Mesh* single) {
+  if (single) return *single;
+  if (!out->empty()) {
+    ClippedPrimitive& last = out->back();
+    if (last.mesh.texture_id == tex && last.clip_rect == clip_px) return last.mesh;
+    if (last.mesh.indices.empty()) {
+      // Nothing was drawn into it: reuse it for the new run.
+      last.mesh.vertices.clear();
+      last.mesh.texture_id = tex;
+      last.clip_rect = clip_px;
+      return last.mesh;
+    }
+  }
+  out->push_back({clip_px, Mesh(tex)});
+  return out->back().mesh;
+}
+
+void Tessellator::leaf(const Shape& shape, const Rect& clip_px, std::vector<ClippedPrimitive>* out, Mesh* single,
+                       int depth) {
+  if (auto* list = std::get_if<ShapeList>(&shape.v)) {
+    if (depth >= kMaxListDepth) return;
+    for (const auto& c : list->shapes) leaf(c, clip_px, out, single, depth + 1);
+    return;
+  }
+  if (shape.is_noop()) return;
+  if (options_.coarse_tessellation_culling && !single && !std::holds_alternative<TextShape>(shape.v)) {
+    const Rect b = scale(shape.visual_bounding_rect(), ppp_).expand(aa_);
+    if (!b.intersects(clip_px)) return;
+  }
+  std::visit(
+      [&](const auto& s) {
+        using T = std::decay_t<decltype(s)>;
+        if constexpr (std::is_same_v<T, CircleShape>) {
+          circle(s, target(clip_px, kFontTexture, out, single));
+        } else if constexpr (std::is_same_v<T, EllipseShape>) {
+          ellipse(s, target(clip_px, kFontTexture, out, single));
+        } else if constexpr (std::is_same_v<T, SegmentShape>) {
+          segment(s, target(clip_px, kFontTexture, out, single));
+        } else if constexpr (std::is_same_v<T, PathShape>) {
+          path(s.points, s.closed, s.fill, s.stroke, target(clip_px, kFontTexture, out, single));
+        } else if constexpr (std::is_same_v<T, RectShape>) {
+          if (s.brush && !s.stroke.is_empty()) {
+            // The image and the untextured stroke go to different textures.
+            RectShape fill = s;
+            fill.stroke = {};
+            rect(fill, target(clip_px, s.brush->fill_texture_id, out, single));
+            RectShape line = s;
+            line.fill = Color32::TRANSPARENT;
+            line.brush = nullptr;
+            rect(line, target(clip_px, kFontTexture, out, single));
+          } else {
+            rect(s, target(clip_px, s.brush ? s.brush->fill_texture_id : kFontTexture, out, single));
+          }
+        } else if constexpr (std::is_same_v<T, MeshShape>) {
+          if (s.mesh) mesh(*s.mesh, target(clip_px, s.mesh->texture_id, out, single));
+        } else if constexpr (std::is_same_v<T, QuadraticBezierShape> || std::is_same_v<T, CubicBezierShape>) {
+          tmp_ = s.flatten(options_.bezier_tolerance);
+          path(tmp_, s.closed, s.fill, s.stroke, target(clip_px, kFontTexture, out, single));
+        } else if constexpr (std::is_same_v<T, TextShape>) {
+          // Text meshes come from the text layout module.
+        }
+      },
+      shape.v);
+}
+
+// ---------------------------------------------------------------------------
+// Path building (pixel space)
+
+int Tessellator::arc_segments(float r, float angle) const {
+  if (!(r > 0.0f)) return 1;
+  float tol = options_.arc_tolerance_in_pixels;
+  if (!(tol > 0.0f)) tol = 0.1f;
+  if (tol >= r) return 1;
+  // Chord error r (1 - cos(step / 2)) <= tol.
+  const float step = 2.0f * std::acos(1.0f - tol / r);
+  const float n = std::ceil(std::fabs(angle) / step);
+  return int(std::clamp(n, 1.0f, 256.0f));
+}
+
+void Tessellator::add_arc(Pos2 c, float r, float a0, float a1) {
+  const int n = arc_segments(r, a1 - a0);
+  for (int i = 0; i <= n; ++i) {
+    const float a = a0 + (a1 - a0) * float(i) / float(n);
+    const Pos2 p{c.x + r * std::cos(a), c.y + r * std::sin(a)};
+    if (pts_.empty() || pts_.back().distance_sq(p) > 1e-8f) pts_.push_back(p);
+  }
+}
+
+// Normals point outwards (for a closed path) and are mitred so that an offset
+// of d along them moves each edge by d. False when the path is unusable.
+bool Tessellator::compute_normals(bool closed) {
+  // Drop repeated points; they have no direction.
+  std::size_t w = 0;
+  for (std::size_t i = 0; i < pts_.size(); ++i) {
+    if (!pts_[i].is_finite()) return false;
+    if (w == 0 || pts_[w - 1].distance_sq(pts_[i]) > 1e-10f) pts_[w++] = pts_[i];
+  }
+  pts_.resize(w);
+  if (closed && pts_.size() > 1 && pts_.front().distance_sq(pts_.back()) <= 1e-10f) pts_.pop_back();
+  const std::size_t n = pts_.size();
+  if (n < 2) return false;
+  if (closed && n >= 3) {
+    // Screen space is y-down: positive signed area means clockwise on screen,
+    // where rot90 of an edge points outwards. Reverse the other winding.
+    float area = 0.0f;
+    for (std::size_t i = 0; i < n; ++i) area += pts_[i].to_vec2().cross(pts_[(i + 1) % n].to_vec2());
+    if (area < 0.0f) std::reverse(pts_.begin(), pts_.end());
+  }
+  normals_.resize(n);
+  auto edge_normal = [&](std::size_t a, std::size_t b) { return (pts_[b] - pts_[a]).normalized().rot90(); };
+  for (std::size_t i = 0; i < n; ++i) {
+    Vec2 n0, n1;
+    if (closed) {
+      n0 = edge_normal((i + n - 1) % n, i);
+      n1 = edge_normal(i, (i + 1) % n);
+    } else {
+      n0 = i > 0 ? edge_normal(i - 1, i) : edge_normal(0, 1);
+      n1 = i + 1 < n ? edge_normal(i, i + 1) : n0;
+    }
+    Vec2 m = (n0 + n1) * 0.5f;
+    const float len_sq = m.length_sq();
+    if (len_sq < 1e-12f) {
+      m = n1;  // a full turn back: no mitre exists
+    } else {
+      m = m / len_sq;
+      const float len = m.length();
+      if (len > kMaxMiter) m = m * (kMaxMiter / len);
+    }
+    normals_[i] = m;
+  }
+  return true;
+}
+
+void Tessellator::fill_convex(Color32 c, float feather, Mesh& m, const Rect* uv_rect, const Rect* uv) {
+  const std::size_t n = pts_.size();
+  if (n < 3 || c.is_transparent()) return;
+  auto uv_of = [&](Pos2 p) -> Pos2 {
+    if (!uv_rect) return kWhiteUv;
+    const float tx = uv_rect->width() != 0.0f ? (p.x - uv_rect->min.x) / uv_rect->width() : 0.0f;
+    const float ty = uv_rect->height() != 0.0f ? (p.y - uv_rect->min.y) / uv_rect->height() : 0.0f;
+    return uv->lerp_inside({tx, ty});
+  };
+  const std::uint32_t base = std::uint32_t(m.vertices.size());
+  if (feather > 0.0f) {
+    m.reserve(2 * n, 3 * (n - 2) + 6 * n);
+    const float h = feather * 0.5f;
+    for (std::size_t i = 0; i < n; ++i) {
+      const Pos2 in = pts_[i] - normals_[i] * h;
+      const Pos2 outp = pts_[i] + normals_[i] * h;
+      m.vertices.push_back({in, uv_of(in), c});
+      m.vertices.push_back({outp, uv_of(outp), Color32::TRANSPARENT});
+    }
+    for (std::uint32_t i = 2; i < n; ++i) m.add_triangle(base, base + 2 * (i - 1), base + 2 * i);
+    for (std::uint32_t i1 = 0, i0 = std::uint32_t(n - 1); i1 < n; i0 = i1++) {
+      m.add_triangle(base + 2 * i0, base + 2 * i1, base + 2 * i0 + 1);
+      m.add_triangle(base + 2 * i0 + 1, base + 2 * i1, base + 2 * i1 + 1);
+    }
+  } else {
+    m.reserve(n, 3 * (n - 2));
+    for (std::size_t i = 0; i < n; ++i) m.vertices.push_back({pts_[i], uv_of(pts_[i]), c});
+    for (std::uint32_t i = 2; i < n; ++i) m.add_triangle(base, base + i - 1, base + i);
+  }
+}
+
+void Tessellator::stroke(bool closed, float width, Color32 c, Mesh& m) {
+  const std::size_t n = pts_.size();
+  if (n < 2 || !(width > 0.0f) || !finite(width) || c.is_transparent()) return;
+  const std::uint32_t base = std::uint32_t(m.vertices.size());
+  const std::size_t segs = closed ? n : n - 1;
+  auto ring = [&](std::uint32_t i) { return base + i; };
+  if (aa_ > 0.0f && width < aa_) {
+    // Thinner than the feather: a one-feather-wide line, fainter in proportion.
+    const Color32 cc = scaled_alpha(c, width / aa_);
+    m.reserve(3 * n, 12 * segs);
+    for (std::size_t i = 0; i < n; ++i) {
+      const Vec2 d = normals_[i] * aa_;
+      m.add_colored_vertex(pts_[i] + d, Color32::TRANSPARENT);
+      m.add_colored_vertex(pts_[i], cc);
+      m.add_colored_vertex(pts_[i] - d, Color32::TRANSPARENT);
+    }
+    for (std::uint32_t s = 0; s < segs; ++s) {
+      const std::uint32_t a = ring(3 * s), b = ring(3 * std::uint32_t((s + 1) % n));
+      m.add_triangle(a + 0, a + 1, b + 0);
+      m.add_triangle(b + 0, a + 1, b + 1);
+      m.add_triangle(a + 1, a + 2, b + 1);
+      m.add_triangle(b + 1, a + 2, b + 2);
+    }
+    return;
+  }
+  if (aa_ > 0.0f) {
+    const float hi = width * 0.5f + aa_ * 0.5f;
+    const float lo = width * 0.5f - aa_ * 0.5f;
+    m.reserve(4 * n, 18 * segs + 12);
+    for (std::size_t i = 0; i < n; ++i) {
+      Vec2 along_out{}, along_in{};
+      if (!closed && (i == 0 || i == n - 1)) {
+        // Caps: the edge fades across the true end, half a feather each way.
+        const Vec2 back = i == 0 ? (pts_[0] - pts_[1]).normalized() : (pts_[n - 1] - pts_[n - 2]).normalized();
+        along_out = back * (aa_ * 0.5f);
+        along_in = -along_out;
+      }
+      const Vec2 nn = normals_[i];
+      m.add_colored_vertex(pts_[i] + nn * hi + along_out, Color32::TRANSPARENT);
+      m.add_colored_vertex(pts_[i] + nn * lo + along_in, c);
+      m.add_colored_vertex(pts_[i] - nn * lo + along_in, c);
+      m.add_colored_vertex(pts_[i] - nn * hi + along_out, Color32::TRANSPARENT);
+    }
+    for (std::uint32_t s = 0; s < segs; ++s) {
+      const std::uint32_t a = ring(4 * s), b = ring(4 * std::uint32_t((s + 1) % n));
+      for (std::uint32_t k = 0; k < 3; ++k) {
+        m.add_triangle(a + k, a + k + 1, b + k);
+        m.add_triangle(b + k, a + k + 1, b + k + 1);
+      }
+    }
+    if (!closed) {
+      for (std::uint32_t a : {ring(0), ring(4 * std::uint32_t(n - 1))}) {
+        m.add_triangle(a + 0, a + 1, a + 2);
+        m.add_triangle(a + 0, a + 2, a + 3);
+      }
+    }
+    return;
+  }
+  const float h = width * 0.5f;
+  m.reserve(2 * n, 6 * segs);
+  for (std::size_t i = 0; i < n; ++i) {
+    m.add_colored_vertex(pts_[i] + normals_[i] * h, c);
+    m.add_colored_vertex(pts_[i] - normals_[i] * h, c);
+  }
+  for (std::uint32_t s = 0; s < segs; ++s) {
+    const std::uint32_t a = ring(2 * s), b = ring(2 * std::uint32_t((s + 1) % n));
+    m.add_triangle(a, a + 1, b);
+    m.add_triangle(b, a + 1, b + 1);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Shapes
+
+void Tessellator::circle(const CircleShape& s, Mesh& m) {
+  const float r = s.radius * ppp_;
+  if (!(r > 0.0f) || !finite(r) || !s.center.is_finite()) return;
+  const Pos2 c = scale(s.center, ppp_);
+  pts_.clear();
+  const int n = std::max(arc_segments(r, 2.0f * kPi), 8);
+  for (int i = 0; i < n; ++i) {
+    const float a = 2.0f * kPi * float(i) / float(n);
+    pts_.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+  }
+  if (!compute_normals(true)) return;
+  fill_convex(s.fill, aa_, m, nullptr, nullptr);
+  stroke(true, s.stroke.width * ppp_, s.stroke.color, m);
+}
+
+void Tessellator::ellipse(const EllipseShape& s, Mesh& m) {
+  const Vec2 r = s.radius * ppp_;
+  if (!(r.x > 0.0f) || !(r.y > 0.0f) || !r.is_finite() || !s.center.is_finite() || !finite(s.angle)) return;
+  const Pos2 c = scale(s.center, ppp_);
+  const float ca = std::cos(s.angle), sa = std::sin(s.angle);
+  pts_.clear();
+  const int n = std::max(arc_segments(std::max(r.x, r.y), 2.0f * kPi), 8);
+  for (int i = 0; i < n; ++i) {
+    const float a = 2.0f * kPi * float(i) / float(n);
+    const float x = r.x * std::cos(a), y = r.y * std::sin(a);
+    pts_.push_back({c.x + x * ca - y * sa, c.y + x * sa + y * ca});
+  }
+  if (!compute_normals(true)) return;
+  fill_convex(s.fill, aa_, m, nullptr, nullptr);
+  stroke(true, s.stroke.width * ppp_, s.stroke.color, m);
+}
+
+void Tessellator::segment(const SegmentShape& s, Mesh& m) {
+  pts_.assign({scale(s.points[0], ppp_), scale(s.points[1], ppp_)});
+  if (!compute_normals(false)) return;
+  stroke(false, s.stroke.width * ppp_, s.stroke.color, m);
+}
+
+void Tessellator::path(const std::vector<Pos2>& src, bool closed, Color32 fill, const PathStroke& st, Mesh& m) {
+  pts_.clear();
+  pts_.reserve(src.size());
+  for (const Pos2& p : src) pts_.push_back(scale(p, ppp_));
+  closed = closed && pts_.size() >= 3;
+  if (!compute_normals(closed)) return;
+  if (closed) fill_convex(fill, aa_, m, nullptr, nullptr);
+  const float w = st.width * ppp_;
+  if (closed && st.kind != StrokeKind::Middle && w > 0.0f && finite(w)) {
+    const float d = st.kind == StrokeKind::Outside ? w * 0.5f : -w * 0.5f;
+    for (std::size_t i = 0; i < pts_.size(); ++i) pts_[i] += normals_[i] * d;
+  }
+  stroke(closed, w, st.color, m);
+}
+
+void Tessellator::rect(const RectShape& s, Mesh& m) {
+  Rect r = scale(s.rect, ppp_);
+  if (!r.is_finite() || !finite(s.angle) || !finite(s.blur_width) || !finite(s.stroke.width)) return;
+  if (r.is_negative()) return;
+  const bool rotated = s.angle != 0.0f;
+  if (s.round_to_pixels.value_or(options_.round_rects_to_pixels && !rotated))
+    r = {r.min.round(), r.max.round()};
+  const float w = s.stroke.is_empty() ? 0.0f : s.stroke.width * ppp_;
+  const float blur = std::clamp(s.blur_width * ppp_, 0.0f, std::min(r.width(), r.height()));
+  const float max_r = std::min(r.width(), r.height()) * 0.5f;
+  auto cr = [&](std::uint8_t v) { return std::min(float(v) * ppp_, max_r); };
+  const float nw = cr(s.corner_radius.nw), ne = cr(s.corner_radius.ne), sw = cr(s.corner_radius.sw),
+              se = cr(s.corner_radius.se);
+  const Pos2 center = r.center();
+  const float ca = std::cos(s.angle), sa = std::sin(s.angle);
+
+  auto build = [&](const Rect& rr, float dnw, float dne, float dse, float dsw) {
+    pts_.clear();
+    auto corner = [&](Pos2 c, float rad, float a0) {
+      if (rad > 0.0f) {
+        add_arc(c, rad, a0, a0 + 0.5f * kPi);
+      } else {
+        pts_.push_back(c);
+      }
+    };
+    // Clockwise on screen from the north-west corner.
+    corner({rr.min.x + dnw, rr.min.y + dnw}, dnw, kPi);
+    corner({rr.max.x - dne, rr.min.y + dne}, dne, 1.5f * kPi);
+    corner({rr.max.x - dse, rr.max.y - dse}, dse, 0.0f);
+    corner({rr.min.x + dsw, rr.max.y - dsw}, dsw, 0.5f * kPi);
+    if (rotated) {
+      for (auto& p : pts_) {
+        const Vec2 d = p - center;
+        p = center + Vec2(d.x * ca - d.y * sa, d.x * sa + d.y * ca);
+      }
+    }
+  };
+
+  const bool has_fill = !s.fill.is_transparent();
+  if (has_fill && r.is_positive()) {
+    build(r, nw, ne, se, sw);
+    if (compute_normals(true)) {
+      const float feather = std::max(aa_, blur);
+      const Rect* uv = s.brush ? &s.brush->uv : nullptr;
+      if (uv && rotated) {
+        // The brush maps the unrotated rectangle: undo the rotation for uvs.
+        Mesh tmp(m.texture_id);
+        fill_convex(s.fill, feather, tmp, &r, uv);
+        for (auto& v : tmp.vertices) {
+          const Vec2 d = v.pos - center;
+          const Pos2 un = center + Vec2(d.x * ca + d.y * sa, -d.x * sa + d.y * ca);
+          const float tx = r.width() != 0 ? (un.x - r.min.x) / r.width() : 0.0f;
+          const float ty = r.height() != 0 ? (un.y - r.min.y) / r.height() : 0.0f;
+          v.uv = uv->lerp_inside({tx, ty});
+        }
+        m.append(tmp);
+      } else {
+        fill_convex(s.fill, feather, m, uv ? &r : nullptr, uv);
+      }
+    }
+  }
+  if (w > 0.0f) {
+    float off = 0.0f;
+    if (s.stroke_kind == StrokeKind::Inside) off = -w * 0.5f;
+    if (s.stroke_kind == StrokeKind::Outside) off = w * 0.5f;
+    const Rect sr = r.expand(off);
+    if (sr.is_negative()) return;
+    auto adj = [&](float v) { return std::max(v + off, 0.0f); };
+    const float lim = std::min(sr.width(), sr.height()) * 0.5f;
+    build(sr, std::min(adj(nw), lim), std::min(adj(ne), lim), std::min(adj(se), lim), std::min(adj(sw), lim));
+    if (compute_normals(true)) stroke(true, w, s.stroke.color, m);
+  }
+}
+
+void Tessellator::mesh(const Mesh& src, Mesh& m) {
+  if (src.indices.empty() || !src.is_valid()) return;
+  for (const auto& v : src.vertices)
+    if (!v.pos.is_finite() || !v.uv.is_finite()) return;
+  const std::uint32_t base = std::uint32_t(m.vertices.size());
+  m.reserve(src.vertices.size(), src.indices.size());
+  for (const auto& v : src.vertices) m.vertices.push_back({scale(v.pos, ppp_), v.uv, v.color});
+  for (std::uint32_t i : src.indices) m.indices.push_back(base + i);
+}
+
+}  // namespace velko::gui

@@ -1,0 +1,75 @@
+// Turns shapes into triangle meshes for the renderer. Output is in physical
+// pixels (positions and clip rectangles scaled by pixels_per_point), merged
+// into one mesh per run of equal texture and clip rectangle.
+#pragma once
+
+#include <vector>
+
+#include "gui/mesh.hpp"
+#include "gui/shape.hpp"
+
+namespace velko::gui {
+
+struct TessellationOptions {
+  // Anti-aliasing by a soft edge (feather) on every outline.
+  bool feathering = true;
+  float feathering_size_in_pixels = 1.0f;
+  // Skip shapes whose bounds lie outside their clip rectangle.
+  bool coarse_tessellation_culling = true;
+  // Snap unrotated rectangles to the pixel grid (per shape overridable).
+  bool round_rects_to_pixels = true;
+  // Largest distance of a flattened curve from the true curve, in points.
+  float bezier_tolerance = 0.1f;
+  // Largest distance of a circle or rounded corner's polygon from the arc, in pixels.
+  float arc_tolerance_in_pixels = 0.1f;
+};
+
+class Tessellator {
+ public:
+  explicit Tessellator(float pixels_per_point, TessellationOptions options = {});
+
+  float pixels_per_point() const { return ppp_; }
+  const TessellationOptions& options() const { return options_; }
+
+  // Appends the meshes of `shapes` to `out` (merged with out's last mesh when
+  // texture and clip rectangle match). Shapes with a NaN or empty clip
+  // rectangle, or with non-finite geometry, produce nothing.
+  void tessellate(const std::vector<ClippedShape>& shapes, std::vector<ClippedPrimitive>& out);
+  void tessellate_one(const ClippedShape& shape, std::vector<ClippedPrimitive>& out);
+
+  // Geometry of one shape into `out` regardless of texture (tests, tools).
+  void tessellate_shape(const Shape& shape, Mesh& out);
+
+ private:
+  struct Target;
+  void leaf(const Shape& shape, const Rect& clip_px, std::vector<ClippedPrimitive>* out, Mesh* single, int depth);
+  Mesh& target(const Rect& clip_px, TextureId tex, std::vector<ClippedPrimitive>* out, Mesh* single);
+
+  void circle(const CircleShape& s, Mesh& m);
+  void ellipse(const EllipseShape& s, Mesh& m);
+  void segment(const SegmentShape& s, Mesh& m);
+  void path(const std::vector<Pos2>& pts, bool closed, Color32 fill, const PathStroke& stroke, Mesh& m);
+  void rect(const RectShape& s, Mesh& m);
+  void mesh(const Mesh& src, Mesh& m);
+
+  // Path helpers over pts_ (pixel space).
+  void add_arc(Pos2 c, float r, float a0, float a1);
+  int arc_segments(float r, float angle) const;
+  bool compute_normals(bool closed);
+  void fill_convex(Color32 c, float feather, Mesh& m, const Rect* uv_rect, const Rect* uv);
+  void stroke(bool closed, float width, Color32 c, Mesh& m);
+
+  float ppp_;
+  float aa_;  // feather width in pixels, 0 = off
+  TessellationOptions options_;
+  std::vector<Pos2> pts_;
+  std::vector<Vec2> normals_;
+  std::vector<Pos2> tmp_;
+  Mesh text_scratch_;
+};
+
+// Convenience: a fresh tessellator per call.
+std::vector<ClippedPrimitive> tessellate_shapes(float pixels_per_point, const TessellationOptions& options,
+                                                const std::vector<ClippedShape>& shapes);
+
+}  // namespace velko::gui

@@ -1,0 +1,404 @@
+#include "gui/tessellator.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace velko::gui {
+namespace {
+
+// Tiny software rasteriser: premultiplied "over" blending of vertex colours
+// sampled at pixel centres. Textures are ignored (the tests draw untextured).
+struct Canvas {
+  int w, h;
+  std::vector<float> a;  // alpha 0..1 per pixel
+  Canvas(int w_, int h_) : w(w_), h(h_), a(std::size_t(w_ * h_), 0.0f) {}
+
+  void draw(const Mesh& m, const Rect& clip = Rect::everything()) {
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+      const Vertex& v0 = m.vertices[m.indices[t]];
+      const Vertex& v1 = m.vertices[m.indices[t + 1]];
+      const Vertex& v2 = m.vertices[m.indices[t + 2]];
+      const float area = (v1.pos - v0.pos).cross(v2.pos - v0.pos);
+      if (area == 0.0f) continue;
+      const int x0 = std::max(0, int(std::floor(std::min({v0.pos.x, v1.pos.x, v2.pos.x}))));
+      const int x1 = std::min(w - 1, int(std::ceil(std::max({v0.pos.x, v1.pos.x, v2.pos.x}))));
+      const int y0 = std::max(0, int(std::floor(std::min({v0.pos.y, v1.pos.y, v2.pos.y}))));
+      const int y1 = std::min(h - 1, int(std::ceil(std::max({v0.pos.y, v1.pos.y, v2.pos.y}))));
+      for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+          // Nudged off the exact centre so a centre on a shared vertex is not lost.
+          const Pos2 p{x + 0.5f + 1.1e-4f, y + 0.5f + 1.7e-4f};
+          if (!clip.contains(p)) continue;
+          const float b0 = (v1.pos - p).cross(v2.pos - p) / area;
+          const float b1 = (v2.pos - p).cross(v0.pos - p) / area;
+          const float b2 = 1.0f - b0 - b1;
+          if (b0 < 0 || b1 < 0 || b2 < 0) continue;
+          const float sa = (b0 * v0.color.a + b1 * v1.color.a + b2 * v2.color.a) / 255.0f;
+          float& d = a[std::size_t(y * w + x)];
+          d = sa + d * (1.0f - sa);
+        }
+      }
+    }
+  }
+  float at(int x, int y) const { return a[std::size_t(y * w + x)]; }
+};
+
+Mesh tess(const Shape& s, float ppp = 1.0f, TessellationOptions o = {}) {
+  Mesh m;
+  Tessellator(ppp, o).tessellate_shape(s, m);
+  EXPECT_TRUE(m.is_valid());
+  return m;
+}
+
+std::vector<ClippedPrimitive> run(const std::vector<ClippedShape>& shapes, float ppp = 1.0f) {
+  return tessellate_shapes(ppp, {}, shapes);
+}
+
+const Rect kScreen({0, 0}, {100, 100});
+// The sample point sits a hair off the pixel centre, so "no ink" allows a trace.
+constexpr float kNoInk = 0.002f;
+
+TEST(Tessellator, FilledRectCoversExactlyItsPixels) {
+  struct Case {
+    Rect rect;  // points
+    float ppp;
+  } cases[] = {
+      {Rect({10, 10}, {20, 15}), 1.0f},
+      {Rect({3, 4}, {30, 9}), 2.0f},
+      {Rect({2, 2}, {12, 6}), 1.5f},
+  };
+  for (const auto& c : cases) {
+    const Mesh m = tess(Shape::rect_filled(c.rect, {}, Color32::WHITE), c.ppp);
+    Canvas cv(100, 100);
+    cv.draw(m);
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 100; ++x) {
+        const Pos2 centre{(x + 0.5f) / c.ppp, (y + 0.5f) / c.ppp};
+        const bool inside = c.rect.contains(centre);
+        ASSERT_NEAR(cv.at(x, y), inside ? 1.0f : 0.0f, 0.02f) << "ppp " << c.ppp << " pixel " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(Tessellator, FeatherIsOnePhysicalPixel) {
+  for (float ppp : {1.0f, 2.0f, 1.5f}) {
+    const Rect r({10, 10}, {30, 20});
+    const Mesh m = tess(Shape::rect_filled(r, {}, Color32::WHITE), ppp);
+    const Rect px = Rect({10 * ppp, 10 * ppp}, {30 * ppp, 20 * ppp});
+    ASSERT_EQ(m.vertices.size(), 8u);  // inner and outer ring of four corners
+    for (const auto& v : m.vertices) {
+      // Distance from the pixel-space edge: -0.5 inside (opaque), +0.5 outside (clear).
+      const float dx = std::max(px.min.x - v.pos.x, v.pos.x - px.max.x);
+      const float dy = std::max(px.min.y - v.pos.y, v.pos.y - px.max.y);
+      const float expected = v.color.a == 0 ? 0.5f : -0.5f;
+      EXPECT_NEAR(dx, expected, 1e-4f) << ppp;
+      EXPECT_NEAR(dy, expected, 1e-4f) << ppp;
+    }
+  }
+  // Feathering off: the bare rectangle.
+  TessellationOptions o;
+  o.feathering = false;
+  EXPECT_EQ(tess(Shape::rect_filled(Rect({0, 0}, {5, 5}), {}, Color32::WHITE), 1.0f, o).vertices.size(), 4u);
+}
+
+TEST(Tessellator, StrokeKindsLandOnTheRightPixels) {
+  // Rect 20..60, stroke 4 px; probe a row through the middle (y = 40).
+  const Rect r({20, 20}, {60, 60});
+  struct Case {
+    StrokeKind kind;
+    float ink_from, ink_to;  // x range of ink left of the rect's centre
+  } cases[] = {
+      {StrokeKind::Inside, 20, 24},
+      {StrokeKind::Middle, 18, 22},
+      {StrokeKind::Outside, 16, 20},
+  };
+  for (const auto& c : cases) {
+    Canvas cv(100, 100);
+    cv.draw(tess(Shape::rect_stroke(r, {}, {4.0f, Color32::WHITE}, c.kind)));
+    for (int x = 0; x < 40; ++x) {
+      const float cx = x + 0.5f;
+      const bool ink = cx > c.ink_from && cx < c.ink_to;
+      EXPECT_NEAR(cv.at(x, 40), ink ? 1.0f : 0.0f, 0.02f) << int(c.kind) << " x " << x;
+    }
+    if (c.kind == StrokeKind::Inside) {
+      // Nothing at all outside the rectangle.
+      for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+          if (!r.contains({x + 0.5f, y + 0.5f})) ASSERT_LT(cv.at(x, y), kNoInk) << x << "," << y;
+    }
+  }
+}
+
+TEST(Tessellator, PerCornerRadii) {
+  const Rect r({10, 10}, {50, 50});
+  const CornerRadius cr{12, 0, 0, 6};  // nw, ne, sw, se
+  Canvas cv(100, 100);
+  const Mesh m = tess(Shape::rect_filled(r, cr, Color32::WHITE));
+  cv.draw(m);
+  // Rounded corners cut their tip; square corners keep it.
+  EXPECT_LT(cv.at(10, 10), kNoInk);
+  EXPECT_LT(cv.at(49, 49), kNoInk);
+  EXPECT_NEAR(cv.at(49, 10), 1.0f, 0.02f);
+  EXPECT_NEAR(cv.at(10, 49), 1.0f, 0.02f);
+  // Just inside the arc is covered.
+  EXPECT_NEAR(cv.at(14, 14), 1.0f, 0.02f);
+  // Every vertex of the north-west corner lies within radius + feather of its centre.
+  const Pos2 c{22, 22};
+  for (const auto& v : m.vertices)
+    if (v.pos.x < c.x && v.pos.y < c.y) EXPECT_LE(v.pos.distance(c), 12.0f + 0.5f + 0.01f);  // mitred chords bulge a little
+}
+
+TEST(Tessellator, RadiusLargerThanRectIsClamped) {
+  Canvas cv(100, 100);
+  cv.draw(tess(Shape::rect_filled(Rect({10, 10}, {30, 20}), CornerRadius::same(255), Color32::WHITE)));
+  EXPECT_NEAR(cv.at(20, 15), 1.0f, 0.02f);  // the middle is still filled
+  EXPECT_LT(cv.at(10, 10), kNoInk);
+}
+
+TEST(Tessellator, CircleCoverage) {
+  Canvas cv(100, 100);
+  const Pos2 c{50, 50};
+  cv.draw(tess(Shape::circle_filled(c, 20.0f, Color32::WHITE)));
+  float sum = 0.0f;
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      const float d = c.distance({x + 0.5f, y + 0.5f});
+      if (d < 19.4f) ASSERT_NEAR(cv.at(x, y), 1.0f, 0.02f) << x << "," << y;
+      if (d > 20.6f) ASSERT_LT(cv.at(x, y), kNoInk) << x << "," << y;
+      sum += cv.at(x, y);
+    }
+  }
+  EXPECT_NEAR(sum, 3.14159f * 400.0f, 10.0f);
+}
+
+TEST(Tessellator, BlurSpreadsTheEdge) {
+  RectShape s = RectShape::filled(Rect({20, 20}, {80, 80}), {}, Color32::BLACK);
+  s.blur_width = 10.0f;
+  Canvas cv(100, 100);
+  cv.draw(tess(Shape(s)));
+  // Linear falloff across 10 px centred on the edge.
+  EXPECT_LT(cv.at(14, 50), kNoInk);
+  EXPECT_NEAR(cv.at(19, 50), 0.45f, 0.02f);
+  EXPECT_NEAR(cv.at(24, 50), 0.95f, 0.05f);
+  EXPECT_NEAR(cv.at(50, 50), 1.0f, 0.01f);
+}
+
+TEST(Tessellator, ThinLineFadesByWidth) {
+  Canvas cv(100, 100);
+  cv.draw(tess(Shape::hline(10, 90, 50.5f, {0.5f, Color32::WHITE})));
+  // Total ink across the line equals its width.
+  float col = 0.0f;
+  for (int y = 45; y < 56; ++y) col += cv.at(50, y);
+  EXPECT_NEAR(col, 0.5f, 0.05f);
+}
+
+TEST(Tessellator, ThickSegmentEndsAtItsEndPoints) {
+  Canvas cv(100, 100);
+  cv.draw(tess(Shape::hline(20, 60, 50, {4.0f, Color32::WHITE})));
+  EXPECT_NEAR(cv.at(20, 49), 1.0f, 0.02f);
+  EXPECT_NEAR(cv.at(59, 50), 1.0f, 0.02f);
+  EXPECT_LT(cv.at(19, 49), kNoInk);
+  EXPECT_LT(cv.at(60, 49), kNoInk);
+  EXPECT_LT(cv.at(40, 47), kNoInk);
+  EXPECT_NEAR(cv.at(40, 48), 1.0f, 0.02f);
+}
+
+TEST(Tessellator, ConvexPathFillsEitherWinding) {
+  const std::vector<Pos2> cw{{10, 10}, {50, 10}, {50, 50}, {10, 50}};
+  const std::vector<Pos2> ccw{{10, 10}, {10, 50}, {50, 50}, {50, 10}};
+  for (const auto& pts : {cw, ccw}) {
+    Canvas cv(100, 100);
+    cv.draw(tess(Shape::convex_polygon(pts, Color32::WHITE, {})));
+    EXPECT_NEAR(cv.at(30, 30), 1.0f, 0.02f);
+    EXPECT_NEAR(cv.at(10, 30), 1.0f, 0.02f);
+    EXPECT_LT(cv.at(9, 30), kNoInk);
+    EXPECT_LT(cv.at(50, 30), kNoInk);
+  }
+}
+
+TEST(Tessellator, OutsideStrokeOfPathStaysOutside) {
+  const std::vector<Pos2> tri{{20, 20}, {80, 20}, {50, 80}};
+  Canvas cv(100, 100);
+  cv.draw(tess(Shape::closed_line(tri, {3.0f, Color32::WHITE, StrokeKind::Outside})));
+  EXPECT_LT(cv.at(50, 30), kNoInk);  // inside the triangle
+  EXPECT_LT(cv.at(50, 21), kNoInk);
+  EXPECT_NEAR(cv.at(50, 18), 1.0f, 0.02f);
+}
+
+TEST(Tessellator, BezierStaysWithinTolerance) {
+  struct Case {
+    Shape shape;
+    float tol;
+  } cases[] = {
+      {Shape(QuadraticBezierShape{{Pos2(0, 0), Pos2(50, 100), Pos2(100, 0)}, false, {}, {}}), 0.1f},
+      {Shape(QuadraticBezierShape{{Pos2(0, 0), Pos2(1, 1), Pos2(2, 0)}, false, {}, {}}), 0.01f},
+      {Shape(CubicBezierShape{{Pos2(0, 0), Pos2(0, 100), Pos2(100, -100), Pos2(100, 0)}, false, {}, {}}), 0.1f},
+      {Shape(CubicBezierShape{{Pos2(0, 0), Pos2(300, 0), Pos2(-200, 50), Pos2(100, 50)}, false, {}, {}}), 0.5f},
+  };
+  for (const auto& c : cases) {
+    std::vector<Pos2> pts;
+    std::function<Pos2(float)> sample;
+    if (auto* q = std::get_if<QuadraticBezierShape>(&c.shape.v)) {
+      pts = q->flatten(c.tol);
+      sample = [q](float t) { return q->sample(t); };
+    } else {
+      auto* cb = std::get_if<CubicBezierShape>(&c.shape.v);
+      pts = cb->flatten(c.tol);
+      sample = [cb](float t) { return cb->sample(t); };
+    }
+    ASSERT_GE(pts.size(), 2u);
+    EXPECT_EQ(pts.front(), sample(0.0f));
+    EXPECT_EQ(pts.back(), sample(1.0f));
+    // Distance of dense true-curve samples to the polyline.
+    float worst = 0.0f;
+    for (int i = 0; i <= 2000; ++i) {
+      const Pos2 p = sample(float(i) / 2000.0f);
+      float best = INFINITY;
+      for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
+        const Vec2 ab = pts[k + 1] - pts[k];
+        const float t = std::clamp((p - pts[k]).dot(ab) / std::max(ab.length_sq(), 1e-12f), 0.0f, 1.0f);
+        best = std::min(best, p.distance(pts[k] + ab * t));
+      }
+      worst = std::max(worst, best);
+    }
+    EXPECT_LE(worst, c.tol * 1.01f);
+    // And not absurdly fine either.
+    EXPECT_LT(pts.size(), 400u);
+  }
+}
+
+TEST(Tessellator, MergesRunsOfEqualTextureAndClip) {
+  const Rect a({0, 0}, {50, 50}), b({50, 0}, {100, 50});
+  const Shape r1 = Shape::rect_filled(Rect({1, 1}, {5, 5}), {}, Color32::WHITE);
+  const Shape r2 = Shape::circle_filled({60, 10}, 3, Color32::RED);
+  const Shape img = Shape::image(TextureId::user(3), Rect({10, 10}, {20, 20}), Rect({0, 0}, {1, 1}), Color32::WHITE);
+  struct Case {
+    const char* what;
+    std::vector<ClippedShape> shapes;
+    std::vector<std::pair<Rect, TextureId>> expected;
+  } cases[] = {
+      {"same clip and texture", {{kScreen, r1}, {kScreen, r2}}, {{kScreen, kFontTexture}}},
+      {"different clip", {{a, r1}, {b, r2}}, {{a, kFontTexture}, {b, kFontTexture}}},
+      {"image between", {{kScreen, r1}, {kScreen, img}, {kScreen, r2}},
+       {{kScreen, kFontTexture}, {kScreen, TextureId::user(3)}, {kScreen, kFontTexture}}},
+      {"clip culled shape does not split a run", {{kScreen, r1}, {b, r1}, {kScreen, r2}}, {{kScreen, kFontTexture}}},
+      {"nested list", {{kScreen, Shape::list({r1, Shape::list({r2, img})})}},
+       {{kScreen, kFontTexture}, {kScreen, TextureId::user(3)}}},
+  };
+  for (const auto& c : cases) {
+    const auto out = run(c.shapes);
+    ASSERT_EQ(out.size(), c.expected.size()) << c.what;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      EXPECT_EQ(out[i].clip_rect, c.expected[i].first) << c.what;
+      EXPECT_EQ(out[i].mesh.texture_id, c.expected[i].second) << c.what;
+      EXPECT_TRUE(out[i].mesh.is_valid()) << c.what;
+      EXPECT_FALSE(out[i].mesh.indices.empty()) << c.what;
+    }
+  }
+}
+
+TEST(Tessellator, OutputIsInPixels) {
+  const auto out = run({{Rect({0, 0}, {50, 40}), Shape::rect_filled(Rect({10, 10}, {20, 20}), {}, Color32::WHITE)}}, 2.0f);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].clip_rect, Rect({0, 0}, {100, 80}));
+  const Rect b = out[0].mesh.bounding_rect();
+  EXPECT_EQ(b, Rect({19.5f, 19.5f}, {40.5f, 40.5f}));
+}
+
+TEST(Tessellator, BadClipOrGeometryDrawsNothing) {
+  const Shape ok = Shape::rect_filled(Rect({10, 10}, {20, 20}), {}, Color32::WHITE);
+  const std::vector<ClippedShape> bad_clips[] = {
+      {{Rect::nan(), ok}},
+      {{Rect({0, kNaN}, {100, 100}), ok}},
+      {{Rect({50, 50}, {40, 40}), ok}},
+      {{Rect({0, 0}, {0, 100}), ok}},
+      {{Rect({30, 30}, {40, 40}), ok}},  // shape entirely outside
+  };
+  for (const auto& shapes : bad_clips) EXPECT_TRUE(run(shapes).empty());
+
+  const Shape bad_shapes[] = {
+      Shape::rect_filled(Rect({kNaN, 10}, {20, 20}), {}, Color32::WHITE),
+      Shape::rect_filled(Rect({0, 0}, {INFINITY, 20}), {}, Color32::WHITE),
+      Shape::circle_filled({kNaN, 5}, 3, Color32::WHITE),
+      Shape::circle_filled({5, 5}, INFINITY, Color32::WHITE),
+      Shape::circle_filled({5, 5}, -3, Color32::WHITE),
+      Shape::line({{0, 0}, {kNaN, 4}, {5, 5}}, {1, Color32::WHITE, StrokeKind::Middle}),
+      Shape::convex_polygon({{0, 0}, {INFINITY, 0}, {5, 5}}, Color32::WHITE, {}),
+      Shape::line_segment({1, 1}, {9, 9}, {kNaN, Color32::WHITE}),
+      Shape::rect_stroke(Rect({0, 0}, {10, 10}), {}, {INFINITY, Color32::WHITE}, StrokeKind::Middle),
+      Shape(EllipseShape{{5, 5}, {3, kNaN}, Color32::WHITE, {}, 0.0f}),
+      Shape(CubicBezierShape{{Pos2(0, 0), Pos2(kNaN, 0), Pos2(1, 1), Pos2(2, 2)}, false, {}, {1, Color32::WHITE}}),
+      Shape::line({{5, 5}}, {1, Color32::WHITE, StrokeKind::Middle}),
+      Shape::line({{5, 5}, {5, 5}, {5, 5}}, {1, Color32::WHITE, StrokeKind::Middle}),
+  };
+  for (const auto& s : bad_shapes) {
+    EXPECT_TRUE(run({{kScreen, s}}).empty());
+    EXPECT_TRUE(run({{Rect::everything(), s}}).empty());
+  }
+}
+
+TEST(Tessellator, MeshesAreValidatedAndKeepTheirTexture) {
+  auto good = std::make_shared<Mesh>(TextureId::user(7));
+  good->add_rect_with_uv(Rect({0, 0}, {4, 4}), Rect({0, 0}, {1, 1}), Color32::WHITE);
+  auto out_of_range = std::make_shared<Mesh>(*good);
+  out_of_range->indices[4] = 4;
+  auto not_triangles = std::make_shared<Mesh>(*good);
+  not_triangles->indices.pop_back();
+  auto nan_uv = std::make_shared<Mesh>(*good);
+  nan_uv->vertices[2].uv.x = kNaN;
+
+  const auto ok = run({{kScreen, Shape(MeshShape{good})}});
+  ASSERT_EQ(ok.size(), 1u);
+  EXPECT_EQ(ok[0].mesh.texture_id, TextureId::user(7));
+  EXPECT_EQ(ok[0].mesh.indices, good->indices);
+  for (const auto& bad : {out_of_range, not_triangles, nan_uv})
+    EXPECT_TRUE(run({{kScreen, Shape(MeshShape{bad})}}).empty());
+  EXPECT_TRUE(run({{kScreen, Shape(MeshShape{nullptr})}}).empty());
+}
+
+TEST(Tessellator, BrushedRectWithStrokeSplitsTextures) {
+  RectShape s = RectShape::filled(Rect({10, 10}, {20, 20}), {}, Color32::WHITE);
+  s.brush = std::make_shared<Brush>(Brush{TextureId::user(1), Rect({0.5f, 0}, {1, 0.5f})});
+  s.stroke = {1.0f, Color32::RED};
+  const auto out = run({{kScreen, Shape(s)}});
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].mesh.texture_id, TextureId::user(1));
+  EXPECT_EQ(out[1].mesh.texture_id, kFontTexture);
+  // Uvs follow the position across the brush's rectangle.
+  for (const auto& v : out[0].mesh.vertices) {
+    EXPECT_NEAR(v.uv.x, 0.5f + (v.pos.x - 10.0f) / 20.0f, 1e-5f);
+    EXPECT_NEAR(v.uv.y, (v.pos.y - 10.0f) / 20.0f, 1e-5f);
+  }
+}
+
+TEST(Tessellator, NestingBeyondTheDepthLimitIsDropped) {
+  auto nest = [](int depth) {
+    Shape s = Shape::circle_filled({5, 5}, 2, Color32::WHITE);
+    for (int i = 0; i < depth; ++i) {
+      ShapeList l;
+      l.shapes.push_back(std::move(s));
+      s = Shape(std::move(l));
+    }
+    return s;
+  };
+  EXPECT_TRUE(run({{kScreen, nest(200)}}).empty());
+  EXPECT_EQ(run({{kScreen, nest(20)}}).size(), 1u);
+}
+
+TEST(Tessellator, RotatedRectKeepsItsArea) {
+  RectShape s = RectShape::filled(Rect({30, 40}, {70, 60}), {}, Color32::WHITE);
+  s.angle = 3.14159265f / 2.0f;
+  Canvas cv(100, 100);
+  cv.draw(tess(Shape(s)));
+  EXPECT_NEAR(cv.at(50, 32), 1.0f, 0.02f);  // now 20 wide and 40 tall
+  EXPECT_LT(cv.at(35, 50), kNoInk);
+  float sum = 0;
+  for (float v : cv.a) sum += v;
+  EXPECT_NEAR(sum, 800.0f, 4.0f);
+}
+
+}  // namespace
+}  // namespace velko::gui
