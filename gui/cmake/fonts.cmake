@@ -118,3 +118,7 @@ if(VELKO_NATIVE)
     target_link_libraries(gui_text_bench PRIVATE velko_gui benchmark::benchmark)
   endif()
 endif()
+
+# The SVG test renders the lead's cursor asset from the source tree.
+set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/tests/svg_test.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS "VELKO_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\"")
