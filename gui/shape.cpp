@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gui/text.hpp"
+
 namespace velko::gui {
 
 namespace {
@@ -151,8 +153,16 @@ Rect Shape::visual_bounding_rect() const {
         } else if constexpr (std::is_same_v<T, RectShape>) {
           return s.visual_bounding_rect();
         } else if constexpr (std::is_same_v<T, TextShape>) {
-          // Text bounds live in the galley; no culling on them here.
-          return Rect::everything();
+          if (!s.galley) return Rect::nothing();
+          if (s.angle != 0.0f) {
+            // Rotation about pos: the circle through the farthest corner bounds it.
+            const Rect b = s.galley->mesh_bounds;
+            const float r = std::max({b.min.to_vec2().length(), b.max.to_vec2().length(),
+                                      b.right_top().to_vec2().length(), b.left_bottom().to_vec2().length()});
+            return Rect::from_center_size(s.pos, Vec2::splat(2.0f * r + 2.0f)).expand(half_width(s.underline.width));
+          }
+          // Rounding the origin to the pixel grid moves it by up to one pixel.
+          return s.galley->mesh_bounds.translate(s.pos.to_vec2()).expand(1.0f + half_width(s.underline.width));
         } else if constexpr (std::is_same_v<T, MeshShape>) {
           return s.mesh ? s.mesh->bounding_rect() : Rect::nothing();
         } else {
@@ -214,8 +224,24 @@ void apply_fade_and_opacity(Shape& shape, std::optional<Color32> fade_to, float 
     if (do_fade) c = c.lerp_to_gamma(*fade_to, fade);
     return opacity < 1.0f ? c.gamma_multiply(opacity) : c;
   });
+  if (do_fade) {
+    // The galley's own colours fade too; it is shared, so fade a copy.
+    std::vector<Shape*> stack{&shape};
+    while (!stack.empty()) {
+      Shape* s = stack.back();
+      stack.pop_back();
+      if (auto* t = std::get_if<TextShape>(&s->v); t && t->galley) {
+        auto g = std::make_shared<Galley>(*t->galley);
+        for (auto& q : g->quads)
+          if (q.color != Color32::PLACEHOLDER) q.color = q.color.lerp_to_gamma(*fade_to, fade);
+        t->galley = std::move(g);
+      }
+      if (auto* l = std::get_if<ShapeList>(&s->v))
+        for (auto& c : l->shapes) stack.push_back(&c);
+    }
+  }
   if (opacity < 1.0f) {
-    // Galley colours are not reachable from here: the opacity factor carries it.
+    // Text draws its galley colours scaled by the opacity factor.
     std::vector<Shape*> stack{&shape};
     while (!stack.empty()) {
       Shape* s = stack.back();

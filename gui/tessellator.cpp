@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gui/text.hpp"
+
 namespace velko::gui {
 
 namespace {
@@ -76,7 +78,7 @@ void Tessellator::leaf(const Shape& shape, const Rect& clip_px, std::vector<Clip
     return;
   }
   if (shape.is_noop()) return;
-  if (options_.coarse_tessellation_culling && !single && !std::holds_alternative<TextShape>(shape.v)) {
+  if (options_.coarse_tessellation_culling && !single) {
     const Rect b = scale(shape.visual_bounding_rect(), ppp_).expand(aa_);
     if (!b.intersects(clip_px)) return;
   }
@@ -110,7 +112,7 @@ void Tessellator::leaf(const Shape& shape, const Rect& clip_px, std::vector<Clip
           tmp_ = s.flatten(options_.bezier_tolerance);
           path(tmp_, s.closed, s.fill, s.stroke, target(clip_px, kFontTexture, out, single));
         } else if constexpr (std::is_same_v<T, TextShape>) {
-          // Text meshes come from the text layout module.
+          text(s, clip_px, out, single);
         }
       },
       shape.v);
@@ -414,6 +416,17 @@ void Tessellator::rect(const RectShape& s, Mesh& m) {
     build(sr, std::min(adj(nw), lim), std::min(adj(ne), lim), std::min(adj(se), lim), std::min(adj(sw), lim));
     if (compute_normals(true)) stroke(true, w, s.stroke.color, m);
   }
+}
+
+void Tessellator::text(const TextShape& s, const Rect& clip_px, std::vector<ClippedPrimitive>* out, Mesh* single) {
+  text_scratch_.clear();
+  tessellate_text_shape(s, ppp_, text_scratch_);
+  if (text_scratch_.indices.empty() || !text_scratch_.is_valid()) return;
+  Mesh& m = target(clip_px, kFontTexture, out, single);
+  const std::uint32_t base = std::uint32_t(m.vertices.size());
+  m.reserve(text_scratch_.vertices.size(), text_scratch_.indices.size());
+  for (const auto& v : text_scratch_.vertices) m.vertices.push_back({scale(v.pos, ppp_), v.uv, v.color});
+  for (std::uint32_t i : text_scratch_.indices) m.indices.push_back(base + i);
 }
 
 void Tessellator::mesh(const Mesh& src, Mesh& m) {

@@ -51,6 +51,7 @@ class Tessellator {
   void path(const std::vector<Pos2>& pts, bool closed, Color32 fill, const PathStroke& stroke, Mesh& m);
   void rect(const RectShape& s, Mesh& m);
   void mesh(const Mesh& src, Mesh& m);
+  void text(const TextShape& s, const Rect& clip_px, std::vector<ClippedPrimitive>* out, Mesh* single);
 
   // Path helpers over pts_ (pixel space).
   void add_arc(Pos2 c, float r, float a0, float a1);

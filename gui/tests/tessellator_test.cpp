@@ -1,4 +1,5 @@
 #include "gui/tessellator.hpp"
+#include "gui/text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -398,6 +399,133 @@ TEST(Tessellator, RotatedRectKeepsItsArea) {
   float sum = 0;
   for (float v : cv.a) sum += v;
   EXPECT_NEAR(sum, 800.0f, 4.0f);
+}
+
+}  // namespace
+}  // namespace velko::gui
+
+namespace velko::gui {
+namespace {
+
+std::shared_ptr<const Galley> two_quad_galley(Color32 first) {
+  auto g = std::make_shared<Galley>();
+  g->job = std::make_shared<LayoutJob>();
+  g->quads.push_back({Rect({0, 0}, {4, 8}), Rect({0.5f, 0.5f}, {0.6f, 0.7f}), first});
+  g->quads.push_back({Rect({5, 0}, {9, 8}), Rect({0.6f, 0.5f}, {0.7f, 0.7f}), Color32::RED});
+  g->rect = g->mesh_bounds = Rect({0, 0}, {9, 8});
+  return g;
+}
+
+TEST(Tessellator, TextJoinsTheFontTextureRun) {
+  TextShape t;
+  t.pos = {10, 20};
+  t.galley = two_quad_galley(Color32::PLACEHOLDER);
+  t.fallback_color = Color32::GREEN;
+  const auto out = run({{kScreen, Shape::rect_filled(Rect({0, 0}, {5, 5}), {}, Color32::WHITE)},
+                        {kScreen, Shape(t)},
+                        {kScreen, Shape::circle_filled({50, 50}, 4, Color32::BLUE)}},
+                       2.0f);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].mesh.texture_id, kFontTexture);
+  // The glyph quads, in pixels, with the fallback colour for the placeholder.
+  bool found = false;
+  for (const auto& v : out[0].mesh.vertices) {
+    if (v.uv == Pos2(0.5f, 0.5f)) {
+      found = true;
+      EXPECT_EQ(v.pos, Pos2(20, 40));
+      EXPECT_EQ(v.color, Color32::GREEN);
+    }
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST(Tessellator, TextOutsideItsClipIsCulled) {
+  TextShape t;
+  t.pos = {200, 200};
+  t.galley = two_quad_galley(Color32::WHITE);
+  EXPECT_TRUE(run({{kScreen, Shape(t)}}).empty());
+  t.pos = {95, 95};  // partly inside
+  EXPECT_EQ(run({{kScreen, Shape(t)}}).size(), 1u);
+  t.galley = nullptr;
+  EXPECT_TRUE(run({{kScreen, Shape(t)}}).empty());
+}
+
+TEST(PainterTransform, FadeAndOpacityReachEveryColour) {
+  auto mesh = std::make_shared<Mesh>();
+  mesh->add_colored_rect(Rect({0, 0}, {1, 1}), Color32::WHITE);
+  TextShape t;
+  t.galley = two_quad_galley(Color32::PLACEHOLDER);
+  t.fallback_color = Color32::WHITE;
+  Shape s = Shape::list({Shape::circle_filled({0, 0}, 1, Color32::WHITE), Shape(MeshShape{mesh}),
+                         Shape::list({Shape(t)})});
+  apply_fade_and_opacity(s, Color32::BLACK, 1.0f, 0.5f);
+  const auto& l = std::get<ShapeList>(s.v).shapes;
+  const Color32 faded_half = Color32::BLACK.gamma_multiply(0.5f);
+  EXPECT_EQ(std::get<CircleShape>(l[0].v).fill, faded_half);
+  const auto& m = *std::get<MeshShape>(l[1].v).mesh;
+  EXPECT_EQ(m.vertices[0].color, faded_half);
+  EXPECT_EQ(mesh->vertices[0].color, Color32::WHITE);  // the shared original is untouched
+  const auto& text = std::get<TextShape>(std::get<ShapeList>(l[2].v).shapes[0].v);
+  EXPECT_FLOAT_EQ(text.opacity_factor, 0.5f);
+  EXPECT_EQ(text.fallback_color, faded_half);
+  EXPECT_EQ(text.galley->quads[1].color, Color32::BLACK);     // own colour faded (opacity via the factor)
+  EXPECT_EQ(text.galley->quads[0].color, Color32::PLACEHOLDER);  // still takes the fallback
+  EXPECT_EQ(t.galley->quads[1].color, Color32::RED);
+}
+
+TEST(PainterTransform, OpacityIsClampedAndNanIgnored) {
+  struct Case {
+    float opacity;
+    Color32 expected;
+  } cases[] = {{2.0f, Color32::WHITE}, {kNaN, Color32::WHITE}, {-1.0f, Color32::TRANSPARENT},
+               {0.5f, Color32(128, 128, 128, 128)}};
+  for (const auto& c : cases) {
+    Shape s = Shape::circle_filled({0, 0}, 1, Color32::WHITE);
+    apply_fade_and_opacity(s, std::nullopt, 0.0f, c.opacity);
+    EXPECT_EQ(std::get<CircleShape>(s.v).fill, c.expected) << c.opacity;
+  }
+}
+
+TEST(Shapes, ArrowHeadIsAQuarterAt36Degrees) {
+  const Shape a = Shape::arrow({0, 0}, {40, 0}, {1, Color32::WHITE});
+  const auto& parts = std::get<ShapeList>(a.v).shapes;
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(std::get<SegmentShape>(parts[0].v).points[1], Pos2(40, 0));
+  for (int i = 1; i < 3; ++i) {
+    const auto& seg = std::get<SegmentShape>(parts[i].v);
+    const Vec2 d = seg.points[1] - seg.points[0];
+    EXPECT_NEAR(d.length(), 10.0f, 1e-4f);
+    EXPECT_NEAR(std::fabs(std::atan2(d.y, -d.x)), 36.0f * 3.14159265f / 180.0f, 1e-5f);
+  }
+}
+
+TEST(Shapes, ImageIsTwoTrianglesWithTint) {
+  const Shape s = Shape::image(TextureId::user(2), Rect({1, 2}, {3, 4}), Rect({0, 0}, {1, 1}), Color32::RED);
+  const auto& m = *std::get<MeshShape>(s.v).mesh;
+  EXPECT_EQ(m.indices, (std::vector<std::uint32_t>{0, 1, 2, 2, 1, 3}));
+  EXPECT_EQ(m.vertices[1].pos, Pos2(3, 2));
+  EXPECT_EQ(m.vertices[1].uv, Pos2(1, 0));
+  EXPECT_EQ(m.vertices[2].uv, Pos2(0, 1));
+  for (const auto& v : m.vertices) EXPECT_EQ(v.color, Color32::RED);
+}
+
+TEST(Shapes, TransformScalesWidthsAndRadii) {
+  Shape s = Shape::rect_stroke(Rect({1, 1}, {3, 3}), CornerRadius::same(4), {2, Color32::WHITE}, StrokeKind::Inside);
+  s.transform({2.0f, {10, 0}});
+  const auto& r = std::get<RectShape>(s.v);
+  EXPECT_EQ(r.rect, Rect({12, 2}, {16, 6}));
+  EXPECT_EQ(r.stroke.width, 4.0f);
+  EXPECT_EQ(r.corner_radius, CornerRadius::same(8));
+}
+
+TEST(Shapes, ShadowShapeIsOffsetSpreadAndBlurred) {
+  const Shadow sh{Color32::from_black_alpha(96), 2, -3, 10, 4};
+  const RectShape r = sh.as_shape(Rect({0, 0}, {10, 10}), CornerRadius::same(6));
+  EXPECT_EQ(r.rect, Rect({-2, -7}, {16, 11}));
+  EXPECT_EQ(r.corner_radius, CornerRadius::same(10));
+  EXPECT_EQ(r.blur_width, 10.0f);
+  EXPECT_EQ(r.fill, sh.color);
+  EXPECT_EQ(CornerRadius::from_word(0x04030201u), (CornerRadius{1, 2, 3, 4}));
 }
 
 }  // namespace
