@@ -225,7 +225,8 @@ struct Layouter {
       // Ranges from outside are clamped to the text and to character boundaries;
       // overlapping ranges do not lay a character out twice.
       std::size_t b = std::clamp(sec.byte_start, consumed, text.size());
-      const std::size_t e = std::clamp(sec.byte_end, b, text.size());
+      std::size_t e = std::clamp(sec.byte_end, b, text.size());
+      while (e < text.size() && (std::uint8_t(text[e]) & 0xC0) == 0x80) ++e;
       while (b < e && (std::uint8_t(text[b]) & 0xC0) == 0x80) ++b;
       if (b >= e) continue;
       const float lead = std::isfinite(sec.leading_space) ? std::max(sec.leading_space, 0.0f) : 0.0f;
