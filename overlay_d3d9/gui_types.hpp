@@ -18,6 +18,8 @@
 #undef RELATIVE
 
 #include "gui/mesh.hpp"
+#include "gui/shape.hpp"
+#include "gui/tessellator.hpp"
 #include "gui/textures.hpp"
 
 #pragma pop_macro("RELATIVE")
