@@ -2,7 +2,8 @@
 // window with a Direct3D 9 device, draws a lit scene every frame, calls the
 // module's event and rendering functions, and reports what it saw on
 // standard output in "GAME ..." lines. It loads the manager like the game's
-// loader would.
+// loader would: before the main module (unless --manager-after), which comes
+// --module-delay milliseconds later.
 #include <windows.h>
 #include <d3d9.h>
 #include <shellapi.h>
@@ -39,8 +40,8 @@ struct Options {
     std::wstring edition = L"low";
     int reset_every = 0;
     std::wstring manager;
-    bool manager_first = false;
-    int module_delay_ms = 500;
+    bool manager_first = true;
+    int module_delay_ms = 200;
     std::wstring dir;
     std::wstring input;
     int linger_ms = -1;
@@ -69,7 +70,7 @@ std::string hex(std::uintptr_t v) {
 [[noreturn]] void usage(const std::string& why) {
     emit("GAME error " + why);
     emit("usage: game [--frames N] [--screenshot FILE] [--edition low|high|both] [--reset-every N]"
-         " [--manager PATH] [--manager-first] [--module-delay MS] [--dir FOLDER] [--input FILE] [--linger MS]");
+         " [--manager PATH] [--manager-first|--manager-after] [--module-delay MS] [--dir FOLDER] [--input FILE] [--linger MS]");
     quit(64);
 }
 
@@ -98,6 +99,7 @@ Options parse_options() {
         } else if (a == L"--reset-every") o.reset_every = number(i);
         else if (a == L"--manager") o.manager = value(i);
         else if (a == L"--manager-first") o.manager_first = true;
+        else if (a == L"--manager-after") o.manager_first = false;
         else if (a == L"--module-delay") o.module_delay_ms = number(i);
         else if (a == L"--dir") o.dir = value(i);
         else if (a == L"--input") o.input = value(i);

@@ -88,7 +88,7 @@ TEST(Startup, FirstRunLogsEditionFolderAndCreatesFoldersInOrder) {
 
 TEST(Startup, EditionFollowsTheLoadedModules) {
     Folder high_only, both;
-    auto r = run_games({{&high_only, game({L"--edition", L"high"})}, {&both, game({L"--edition", L"both"})}});
+    auto r = run_games({{&high_only, game({L"--edition", L"high"})}, {&both, game({L"--edition", L"both", L"--manager-after"})}});
     expect_clean_exit(r[0]);
     expect_clean_exit(r[1]);
 
@@ -96,7 +96,8 @@ TEST(Startup, EditionFollowsTheLoadedModules) {
         << r[0].output;
     EXPECT_FALSE(r[0].has_line("Low Grade Edition")) << r[0].output;
 
-    // The game loads mhfo-hd.dll first; mhfo.dll still wins.
+    // The game loads mhfo-hd.dll first (and here the manager after both);
+    // mhfo.dll still wins.
     EXPECT_LT(r[1].line_index("GAME module mhfo-hd.dll"), r[1].line_index("GAME module mhfo.dll"));
     EXPECT_TRUE(r[1].has_line("Running Low Grade Edition, found main dll at " + module_base(r[1], "mhfo.dll")))
         << r[1].output;
@@ -156,7 +157,7 @@ TEST(Startup, PlainFileNamedLikeAFolderIsLeftAlone) {
     EXPECT_NE(created[0].find("Created plugins directory at "), std::string::npos);
     EXPECT_NE(created[1].find("Created config directory at "), std::string::npos);
     EXPECT_NE(created[2].find("Created textures directory at "), std::string::npos);
-    EXPECT_TRUE(r.lines_containing("fonts").empty()) << r.output;
+    for (const std::string& line : r.log_lines()) EXPECT_EQ(line.find("fonts"), std::string::npos) << line;
     EXPECT_FALSE(folder.is_directory(L"velko_fonts"));
     EXPECT_EQ(folder.read_file(L"velko_fonts"), "not a folder");
     EXPECT_TRUE(r.message_boxes().empty()) << r.output;
