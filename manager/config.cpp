@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <toml++/toml.h>
 
@@ -230,9 +232,18 @@ bool valid_utf8(std::string_view s) {
     return true;
 }
 
-std::mutex& save_mutex() {
-    static std::mutex m;
+std::timed_mutex& save_mutex() {
+    static std::timed_mutex m;
     return m;
+}
+
+// Every writer has a temporary file of its own, so a writer that was stopped
+// half-way (a thread ended at process exit) cannot block or spoil the next.
+std::filesystem::path temp_path_for(const std::filesystem::path& path) {
+    static std::atomic<std::uint32_t> counter{0};
+    std::filesystem::path tmp = path;
+    tmp += L".tmp" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(counter.fetch_add(1));
+    return tmp;
 }
 
 Error file_error(const char* what, const std::filesystem::path& p, DWORD code) {
@@ -336,9 +347,11 @@ Result<Config> load_config(const std::filesystem::path& path) {
 
 Result<void> save_config(const Config& config, const std::filesystem::path& path) {
     const std::string text = config_to_toml(config);
-    std::filesystem::path tmp = path;
-    tmp += L".tmp";
-    std::lock_guard lock(save_mutex());
+    const std::filesystem::path tmp = temp_path_for(path);
+    // Writers take turns so the newest record lands last; a holder that
+    // never lets go (ended while saving) is waited for only a while.
+    std::unique_lock lock(save_mutex(), std::defer_lock);
+    (void)lock.try_lock_for(std::chrono::seconds(2));
     HANDLE h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return file_error("Failed to create ", tmp, GetLastError());
     DWORD written = 0;
@@ -357,6 +370,11 @@ Result<void> save_config(const Config& config, const std::filesystem::path& path
         return file_error("Failed to replace ", path, code);
     }
     return {};
+}
+
+void save_config_or_log(const Config& config, const std::filesystem::path& path, std::string_view log_target) {
+    Result<void> saved = save_config(config, path);
+    if (!saved) log::error(log_target, "Config save error: " + saved.error().full_text());
 }
 
 Config load_or_create_config() { return load_or_create_config_at(config_file_path()); }

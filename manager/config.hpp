@@ -66,6 +66,10 @@ Result<Config> load_config(const std::filesystem::path& path);
 // Safe to call from several threads; writers take turns.
 Result<void> save_config(const Config& config, const std::filesystem::path& path);
 
+// The detach and autosave form: a failure becomes the error line
+// "Config save error: " + its full text under `log_target`.
+void save_config_or_log(const Config& config, const std::filesystem::path& path, std::string_view log_target);
+
 // Never fails: an unusable file is kept as <name>.bak and replaced by the defaults.
 Config load_or_create_config();
 Config load_or_create_config_at(const std::filesystem::path& path);

@@ -79,18 +79,7 @@ GameCamera identity_camera() {
     return c;
 }
 
-void release_font_table(VelkoFontTable& fonts) {
-    velko_map_release(&fonts.by_name);
-    if (fonts.in_order.vtable) {
-        for (VelkoFontPair& p : stable::items<VelkoFontPair>(fonts.in_order)) {
-            release_string(p.name);
-            velko_shared_release(&p.family);
-        }
-        stable::release(fonts.in_order);
-    }
-}
-
-// Rust-like extension of a file name: none for ".dll" or "dll".
+// Extension of a file name: none for ".dll" or "dll".
 std::optional<std::wstring> extension_of(const std::wstring& file_name) {
     std::size_t dot = file_name.rfind(L'.');
     if (dot == std::wstring::npos || dot == 0) return std::nullopt;
@@ -179,7 +168,7 @@ void PluginEntry::release_object() {
 PluginManager::~PluginManager() {
     entries.clear();
     velko_map_release(&context.shared_textures.map);
-    release_font_table(context.fonts);
+    stable::release_font_table(context.fonts);
     stable::release(api_bundle.config_dir);
 }
 

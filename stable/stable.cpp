@@ -130,3 +130,33 @@ VelkoSharedPtr make_shared_string(std::string_view text) {
 }
 
 }  // namespace velko::stable
+
+namespace velko::stable {
+
+void release_shared(VelkoSharedPtr& p) { velko_shared_release(&p); }
+
+VelkoFontTable make_font_table(const std::vector<std::pair<std::string, std::string>>& fonts) {
+    VelkoFontTable t{make_map<FontMapTraits>(random_seed()), make_vec<VelkoFontPair>()};
+    for (const auto& [name, family] : fonts) {
+        VelkoSharedPtr shared = make_shared_string(family);
+        VelkoSharedPtr for_map;
+        shared.table->clone(&shared, &for_map);
+        VelkoString key = make_string(name);
+        t.by_name.ops->insert(&t.by_name, &key, &for_map, nullptr);
+        push(t.in_order, VelkoFontPair{make_string(name), shared});
+    }
+    return t;
+}
+
+void release_font_table(VelkoFontTable& t) {
+    velko_map_release(&t.by_name);
+    if (t.in_order.vtable) {
+        for (VelkoFontPair& p : items<VelkoFontPair>(t.in_order)) {
+            release(p.name);
+            velko_shared_release(&p.family);
+        }
+        release(t.in_order);
+    }
+}
+
+}  // namespace velko::stable

@@ -152,8 +152,8 @@ namespace detail {
 std::uint64_t hash_bytes(const void* data, std::size_t len, std::uint64_t seed);
 }
 
-// Keys are stable strings, values need no release of their own.
-template <class V>
+// Keys are stable strings; ReleaseValue, when given, releases what a value owns.
+template <class V, void (*ReleaseValue)(V&) = nullptr>
 struct StringKeyTraits {
     using Key = VelkoString;
     using Value = V;
@@ -166,7 +166,9 @@ struct StringKeyTraits {
     static void adopt_key(Key& k) { k = take_into_host(k); }
     static void adopt_value(Value&) {}
     static void release_key(Key& k) { release(k); }
-    static void release_value(Value&) {}
+    static void release_value(Value& v) {
+        if constexpr (ReleaseValue != nullptr) ReleaseValue(v);
+    }
 };
 
 // 64-bit identifiers hashed as themselves.
@@ -485,5 +487,15 @@ private:
 
 // Shared pointer to a shared family-name string, the value type of the font table.
 VelkoSharedPtr make_shared_string(std::string_view text);
+
+// ---- the font table of the host context ----
+
+void release_shared(VelkoSharedPtr& p);
+using FontMapTraits = StringKeyTraits<VelkoSharedPtr, &release_shared>;
+
+// (font name, family name) in folder order: the map keeps the last of equal
+// names, the vector keeps them all; a pair's family is shared by both.
+VelkoFontTable make_font_table(const std::vector<std::pair<std::string, std::string>>& fonts);
+void release_font_table(VelkoFontTable& table);
 
 }  // namespace velko::stable

@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "config.hpp"
@@ -98,7 +99,7 @@ TEST(ConfigFile, DefaultRecordIsWrittenByteForByte) {
     fs::path dir = fresh_dir("golden");
     ASSERT_TRUE(save_config(Config{}, dir / "velko_manager.toml").ok());
     EXPECT_EQ(read_bytes(dir / "velko_manager.toml"), kDefaultFile);
-    EXPECT_FALSE(fs::exists(dir / "velko_manager.toml.tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temporary left
     Result<Config> back = load_config(dir / "velko_manager.toml");
     ASSERT_TRUE(back.ok()) << back.error().full_text();
     EXPECT_EQ(*back, Config{});
@@ -234,6 +235,34 @@ TEST(ConfigFile, UnwritableFolderKeepsDefaultsInMemory) {
     EXPECT_EQ(log.lines[2].rfind("ERROR" + kUi + "Failed to save new config: Failed to create ", 0), 0u)
         << log.lines[2];
     EXPECT_FALSE(fs::exists(file));
+}
+
+TEST(ConfigFile, SaveErrorsBecomeOneLogLine) {
+    fs::path dir = fresh_dir("savelog");
+    CapturedLog log;
+    save_config_or_log(Config{}, dir / "velko_manager.toml", kLogRoot);
+    EXPECT_TRUE(log.lines.empty());
+    save_config_or_log(Config{}, dir / "gone" / "velko_manager.toml", kLogRoot);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].rfind("ERROR velko_manager: Config save error: Failed to create ", 0), 0u) << log.lines[0];
+}
+
+TEST(ConfigFile, ConcurrentSavesLeaveOneCompleteRecord) {
+    fs::path file = fresh_dir("concurrent") / "velko_manager.toml";
+    std::vector<std::thread> savers;
+    for (int i = 0; i < 8; ++i)
+        savers.emplace_back([&file, i] {
+            Config c;
+            c.opacity = static_cast<std::uint8_t>(i);
+            for (int k = 0; k < 200; ++k) c.manually_disabled_plugins.insert(std::to_string(i) + "_" + std::to_string(k));
+            for (int round = 0; round < 5; ++round) EXPECT_TRUE(save_config(c, file).ok());
+        });
+    for (auto& t : savers) t.join();
+    Result<Config> c = load_config(file);
+    ASSERT_TRUE(c.ok()) << c.error().full_text();
+    ASSERT_EQ(c->manually_disabled_plugins.size(), 200u);
+    EXPECT_EQ(*c->manually_disabled_plugins.begin(), std::to_string(c->opacity) + "_0");
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
 }
 
 TEST(ConfigFile, ExtraKeyIsDroppedAtNextSave) {

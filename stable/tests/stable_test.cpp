@@ -252,3 +252,18 @@ TEST(StableShared, FamilyNameString) {
     EXPECT_EQ(view(*static_cast<VelkoString*>(s.value)), "Noto");
     velko_shared_release(&s);
 }
+
+TEST(StableFontTable, LastNameWinsInTheMapAllStayInTheList) {
+    VelkoFontTable t = make_font_table({{"x", "x"}, {"y", "y"}, {"x", "x-otf"}});
+    EXPECT_EQ(t.by_name.ops->len(&t.by_name), 2u);
+    EXPECT_EQ(t.in_order.len, 3u);
+    const auto* family = static_cast<const VelkoSharedPtr*>(t.by_name.ops->get_borrowed(&t.by_name, "x", 1));
+    ASSERT_NE(family, nullptr);
+    EXPECT_EQ(view(*static_cast<const VelkoString*>(family->value)), "x-otf");
+    auto pairs = items<VelkoFontPair>(t.in_order);
+    EXPECT_EQ(view(pairs[0].name), "x");
+    EXPECT_EQ(view(*static_cast<const VelkoString*>(pairs[0].family.value)), "x");
+    EXPECT_EQ(pairs[2].family.value, family->value);  // one shared family string
+    EXPECT_EQ(pairs[2].family.table->strong_count(&pairs[2].family), 2u);
+    release_font_table(t);  // the sanitizers catch a leak or a double release
+}
