@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -108,6 +109,10 @@ struct PluginHostContext {
     VelkoSharedTextureMap shared_textures;
 };
 static_assert(sizeof(GameCamera) == sizeof(VelkoGameCamera));
+static_assert(offsetof(PluginHostContext, camera) == offsetof(VelkoHostContext, camera));
+static_assert(offsetof(PluginHostContext, fonts) == offsetof(VelkoHostContext, fonts));
+static_assert(offsetof(PluginHostContext, shared_textures) == offsetof(VelkoHostContext, shared_textures));
+static_assert(offsetof(PluginHostContext, fonts) == 224 && offsetof(PluginHostContext, shared_textures) == 252);
 
 struct PluginManager {
     PluginHostContext context;  // first: its address is the host context
