@@ -49,7 +49,7 @@ struct Vec2 {
   constexpr float dot(Vec2 o) const { return x * o.x + y * o.y; }
   constexpr float cross(Vec2 o) const { return x * o.y - y * o.x; }
   constexpr float length_sq() const { return x * x + y * y; }
-  float length() const { return std::hypot(x, y); }
+  float length() const { return std::sqrt(x * x + y * y); }
   // Unit vector in the same direction; a zero (or non-finite) vector stays as it is.
   Vec2 normalized() const;
   // Rotated 90 degrees clockwise on screen (y points down).

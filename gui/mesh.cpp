@@ -1,5 +1,6 @@
 #include "gui/mesh.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velko::gui {
@@ -19,9 +20,20 @@ void Mesh::append(const Mesh& other) {
   for (std::uint32_t i : other.indices) indices.push_back(base + i);
 }
 
+namespace {
+
+// Grows geometrically: an exact reserve per shape would copy the mesh every time.
+template <class V>
+void grow(V& v, std::size_t more) {
+  const std::size_t need = v.size() + more;
+  if (need > v.capacity()) v.reserve(std::max(need, v.capacity() * 2));
+}
+
+}  // namespace
+
 void Mesh::reserve(std::size_t vertices_more, std::size_t indices_more) {
-  vertices.reserve(vertices.size() + vertices_more);
-  indices.reserve(indices.size() + indices_more);
+  grow(vertices, vertices_more);
+  grow(indices, indices_more);
 }
 
 void Mesh::add_rect_with_uv(const Rect& rect, const Rect& uv, Color32 c) {

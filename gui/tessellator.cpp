@@ -37,12 +37,25 @@ std::vector<ClippedPrimitive> tessellate_shapes(float pixels_per_point, const Te
 }
 
 void Tessellator::tessellate(const std::vector<ClippedShape>& shapes, std::vector<ClippedPrimitive>& out) {
-  for (const auto& s : shapes) tessellate_one(s, out);
-  // A run can end with a mesh that stayed empty; the renderer skips those anyway.
-  if (!out.empty() && out.back().mesh.indices.empty()) out.pop_back();
+  // Reuse the meshes already in `out`: a steady frame allocates nothing.
+  used_ = 0;
+  for (const auto& s : shapes) add(s, out);
+  finish(out);
 }
 
 void Tessellator::tessellate_one(const ClippedShape& s, std::vector<ClippedPrimitive>& out) {
+  used_ = out.size();
+  add(s, out);
+  finish(out);
+}
+
+void Tessellator::finish(std::vector<ClippedPrimitive>& out) {
+  // A run can end with a mesh that stayed empty; the renderer skips those anyway.
+  if (used_ > 0 && out[used_ - 1].mesh.indices.empty()) --used_;
+  out.resize(used_);
+}
+
+void Tessellator::add(const ClippedShape& s, std::vector<ClippedPrimitive>& out) {
   const Rect& clip = s.clip_rect;
   // NaN, inverted or zero-area clips show nothing.
   if (clip.any_nan() || !clip.is_positive()) return;
@@ -55,8 +68,8 @@ void Tessellator::tessellate_shape(const Shape& shape, Mesh& out) {
 
 Mesh& Tessellator::target(const Rect& clip_px, TextureId tex, std::vector<ClippedPrimitive>* out, Mesh* single) {
   if (single) return *single;
-  if (!out->empty()) {
-    ClippedPrimitive& last = out->back();
+  if (used_ > 0) {
+    ClippedPrimitive& last = (*out)[used_ - 1];
     if (last.mesh.texture_id == tex && last.clip_rect == clip_px) return last.mesh;
     if (last.mesh.indices.empty()) {
       // Nothing was drawn into it: reuse it for the new run.
@@ -66,7 +79,15 @@ Mesh& Tessellator::target(const Rect& clip_px, TextureId tex, std::vector<Clippe
       return last.mesh;
     }
   }
+  if (used_ < out->size()) {
+    ClippedPrimitive& p = (*out)[used_++];
+    p.mesh.clear();
+    p.mesh.texture_id = tex;
+    p.clip_rect = clip_px;
+    return p.mesh;
+  }
   out->push_back({clip_px, Mesh(tex)});
+  ++used_;
   return out->back().mesh;
 }
 
@@ -291,10 +312,140 @@ void Tessellator::stroke(bool closed, float width, Color32 c, Mesh& m) {
 // ---------------------------------------------------------------------------
 // Shapes
 
+const std::vector<Vec2>& Tessellator::quarter_circle(int n) {
+  if (quarter_.size() <= std::size_t(n)) quarter_.resize(std::size_t(n) + 1);
+  auto& q = quarter_[std::size_t(n)];
+  if (q.empty()) {
+    q.resize(std::size_t(n) + 1);
+    for (int k = 0; k <= n; ++k) {
+      const float a = 0.5f * kPi * float(k) / float(n);
+      q[std::size_t(k)] = {std::cos(a), std::sin(a)};
+    }
+  }
+  return q;
+}
+
+void Tessellator::rounded_rect_path(const Rect& r, float nw, float ne, float se, float sw) {
+  pts_.clear();
+  normals_.clear();
+  // Corners clockwise on screen from the north-west; each maps the unit
+  // quarter (angle 0..90 degrees) onto its own quadrant.
+  struct Corner {
+    Pos2 c;
+    float rad;
+    int q;
+  } corners[4] = {{{r.min.x + nw, r.min.y + nw}, nw, 0},
+                  {{r.max.x - ne, r.min.y + ne}, ne, 1},
+                  {{r.max.x - se, r.max.y - se}, se, 2},
+                  {{r.min.x + sw, r.max.y - sw}, sw, 3}};
+  auto rot = [](Vec2 v, int q) -> Vec2 {
+    switch (q) {
+      case 0: return {-v.x, -v.y};
+      case 1: return {v.y, -v.x};
+      case 2: return v;
+      default: return {-v.y, v.x};
+    }
+  };
+  for (const Corner& k : corners) {
+    if (!(k.rad > 0.0f)) {
+      pts_.push_back(k.c);
+      normals_.push_back(rot({1.0f, 1.0f}, k.q));  // mitre of a right angle
+      continue;
+    }
+    const int n = arc_segments(k.rad, 0.5f * kPi);
+    const auto& t = quarter_circle(n);
+    // Inner arc points sit between two chords: their mitre is 1 / cos(step / 2).
+    const float mitre = 1.0f / std::cos(0.25f * kPi / float(n));
+    // Inner points go half a sagitta outwards so chords straddle the arc
+    // instead of cutting inside it (which shrinks circles visibly).
+    const float outer = k.rad * (1.0f + mitre) * 0.5f;
+    for (int i = 0; i <= n; ++i) {
+      const Vec2 d = rot(t[std::size_t(i)], k.q);
+      pts_.push_back(k.c + d * (i == 0 || i == n ? k.rad : outer));
+      normals_.push_back(i == 0 || i == n ? d : d * mitre);
+    }
+  }
+}
+
+void Tessellator::emit_rings(Mesh& m, const float* d, const Color32* c, int rings, bool fan) {
+  const std::size_t n = pts_.size();
+  if (n < 3) return;
+  const std::uint32_t base = std::uint32_t(m.vertices.size());
+  const std::size_t nv = n * std::size_t(rings);
+  const std::size_t ni = 6 * n * std::size_t(rings - 1) + (fan ? 3 * (n - 2) : 0);
+  m.reserve(nv, ni);
+  // push_back into reserved room: resize() would zero everything first.
+  for (std::size_t i = 0; i < n; ++i) {
+    const Pos2 p = pts_[i];
+    const Vec2 nn = normals_[i];
+    for (int j = 0; j < rings; ++j) m.vertices.push_back({p + nn * d[j], kWhiteUv, c[j]});
+  }
+  auto& ix = m.indices;
+  const std::uint32_t R = std::uint32_t(rings);
+  for (std::uint32_t i1 = 0, i0p = std::uint32_t(n - 1); i1 < n; i0p = i1++) {
+    const std::uint32_t a = base + i0p * R, b = base + i1 * R;
+    for (std::uint32_t j = 0; j + 1 < R; ++j) {
+      ix.push_back(a + j);
+      ix.push_back(b + j);
+      ix.push_back(a + j + 1);
+      ix.push_back(a + j + 1);
+      ix.push_back(b + j);
+      ix.push_back(b + j + 1);
+    }
+  }
+  if (fan) {
+    const std::uint32_t last = R - 1;
+    for (std::uint32_t i = 2; i < n; ++i) {
+      ix.push_back(base + last);
+      ix.push_back(base + (i - 1) * R + last);
+      ix.push_back(base + i * R + last);
+    }
+  }
+}
+
+void Tessellator::rect_rings(const Rect& r, const CornerRadiusF& cr, Color32 fill, float w, Color32 stroke_color,
+                             StrokeKind kind, Mesh& m) {
+  // One set of rings carries fill, stroke and feather: outline points once.
+  rounded_rect_path(r, cr.nw, cr.ne, cr.se, cr.sw);
+  const float h = aa_ * 0.5f;
+  const bool has_fill = !fill.is_transparent();
+  if (w == 0.0f) {
+    if (!has_fill) return;
+    const float d[2] = {h, -h};
+    const Color32 c[2] = {Color32::TRANSPARENT, fill};
+    emit_rings(m, aa_ > 0.0f ? d : d + 1, aa_ > 0.0f ? c : c + 1, aa_ > 0.0f ? 2 : 1, true);
+    return;
+  }
+  // Offset of the stroke's outer edge from the rectangle's edge.
+  const float o = kind == StrokeKind::Inside ? 0.0f : (kind == StrokeKind::Middle ? w * 0.5f : w);
+  const Color32 inner = has_fill ? fill : Color32::TRANSPARENT;
+  if (aa_ > 0.0f) {
+    const float d[4] = {o + h, o - h, o - w + h, o - w - h};
+    const Color32 c[4] = {Color32::TRANSPARENT, stroke_color, stroke_color, inner};
+    emit_rings(m, d, c, 4, has_fill);
+  } else {
+    const float d[2] = {o, o - w};
+    const Color32 c[3] = {stroke_color, stroke_color, inner};
+    emit_rings(m, d, c, 2, false);
+    if (has_fill) {
+      const float df[1] = {o - w};
+      emit_rings(m, df, c + 2, 1, true);
+    }
+  }
+}
+
 void Tessellator::circle(const CircleShape& s, Mesh& m) {
   const float r = s.radius * ppp_;
   if (!(r > 0.0f) || !finite(r) || !s.center.is_finite()) return;
   const Pos2 c = scale(s.center, ppp_);
+  const float sw = s.stroke.is_empty() ? 0.0f : s.stroke.width * ppp_;
+  if (!finite(sw)) return;
+  if (sw == 0.0f || sw >= aa_) {
+    if (sw == 0.0f && s.fill.is_transparent()) return;
+    rect_rings(Rect::from_center_size(c, Vec2::splat(2.0f * r)), CornerRadiusF::same(r), s.fill, sw, s.stroke.color,
+               StrokeKind::Middle, m);
+    return;
+  }
   pts_.clear();
   const int n = std::max(arc_segments(r, 2.0f * kPi), 8);
   for (int i = 0; i < n; ++i) {
@@ -357,6 +508,10 @@ void Tessellator::rect(const RectShape& s, Mesh& m) {
   auto cr = [&](std::uint8_t v) { return std::min(float(v) * ppp_, max_r); };
   const float nw = cr(s.corner_radius.nw), ne = cr(s.corner_radius.ne), sw = cr(s.corner_radius.sw),
               se = cr(s.corner_radius.se);
+  if (!rotated && !s.brush && !(blur > 0.0f) && r.is_positive() && (w == 0.0f || w >= aa_)) {
+    rect_rings(r, {nw, ne, sw, se}, s.fill, w, s.stroke.color, s.stroke_kind, m);
+    return;
+  }
   const Pos2 center = r.center();
   const float ca = std::cos(s.angle), sa = std::sin(s.angle);
 
@@ -419,14 +574,30 @@ void Tessellator::rect(const RectShape& s, Mesh& m) {
 }
 
 void Tessellator::text(const TextShape& s, const Rect& clip_px, std::vector<ClippedPrimitive>* out, Mesh* single) {
-  text_scratch_.clear();
-  tessellate_text_shape(s, ppp_, text_scratch_);
-  if (text_scratch_.indices.empty() || !text_scratch_.is_valid()) return;
+  if (!s.galley) return;
   Mesh& m = target(clip_px, kFontTexture, out, single);
-  const std::uint32_t base = std::uint32_t(m.vertices.size());
-  m.reserve(text_scratch_.vertices.size(), text_scratch_.indices.size());
-  for (const auto& v : text_scratch_.vertices) m.vertices.push_back({scale(v.pos, ppp_), v.uv, v.color});
-  for (std::uint32_t i : text_scratch_.indices) m.indices.push_back(base + i);
+  const std::size_t v0 = m.vertices.size(), i0 = m.indices.size();
+  // The text module works in points, relative to the mesh it appends to.
+  const std::uint32_t base = std::uint32_t(v0);
+  tessellate_text_shape(s, ppp_, m);
+  const std::size_t nv = m.vertices.size();
+  bool ok = (m.indices.size() - i0) % 3 == 0;
+  for (std::size_t i = v0; ok && i < nv; ++i) ok = m.vertices[i].pos.is_finite();
+  if (ok) {
+    for (std::size_t i = i0; i < m.indices.size(); ++i) {
+      if (m.indices[i] < base || m.indices[i] >= nv) {
+        ok = false;
+        break;
+      }
+    }
+  }
+  if (!ok) {
+    m.vertices.resize(v0);
+    m.indices.resize(i0);
+    return;
+  }
+  if (ppp_ != 1.0f)
+    for (std::size_t i = v0; i < nv; ++i) m.vertices[i].pos = scale(m.vertices[i].pos, ppp_);
 }
 
 void Tessellator::mesh(const Mesh& src, Mesh& m) {

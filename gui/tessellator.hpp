@@ -21,7 +21,7 @@ struct TessellationOptions {
   // Largest distance of a flattened curve from the true curve, in points.
   float bezier_tolerance = 0.1f;
   // Largest distance of a circle or rounded corner's polygon from the arc, in pixels.
-  float arc_tolerance_in_pixels = 0.1f;
+  float arc_tolerance_in_pixels = 0.15f;
 };
 
 class Tessellator {
@@ -31,17 +31,19 @@ class Tessellator {
   float pixels_per_point() const { return ppp_; }
   const TessellationOptions& options() const { return options_; }
 
-  // Appends the meshes of `shapes` to `out` (merged with out's last mesh when
-  // texture and clip rectangle match). Shapes with a NaN or empty clip
-  // rectangle, or with non-finite geometry, produce nothing.
+  // Replaces `out` with the meshes of `shapes`, reusing out's buffers (pass
+  // the same vector every frame). Shapes with a NaN or empty clip rectangle,
+  // or with non-finite geometry, produce nothing.
   void tessellate(const std::vector<ClippedShape>& shapes, std::vector<ClippedPrimitive>& out);
+  // Appends one shape (merged with out's last mesh when texture and clip match).
   void tessellate_one(const ClippedShape& shape, std::vector<ClippedPrimitive>& out);
 
   // Geometry of one shape into `out` regardless of texture (tests, tools).
   void tessellate_shape(const Shape& shape, Mesh& out);
 
  private:
-  struct Target;
+  void add(const ClippedShape& s, std::vector<ClippedPrimitive>& out);
+  void finish(std::vector<ClippedPrimitive>& out);
   void leaf(const Shape& shape, const Rect& clip_px, std::vector<ClippedPrimitive>* out, Mesh* single, int depth);
   Mesh& target(const Rect& clip_px, TextureId tex, std::vector<ClippedPrimitive>* out, Mesh* single);
 
@@ -50,6 +52,8 @@ class Tessellator {
   void segment(const SegmentShape& s, Mesh& m);
   void path(const std::vector<Pos2>& pts, bool closed, Color32 fill, const PathStroke& stroke, Mesh& m);
   void rect(const RectShape& s, Mesh& m);
+  void rect_rings(const Rect& r, const CornerRadiusF& cr, Color32 fill, float stroke_width, Color32 stroke_color,
+                  StrokeKind kind, Mesh& m);
   void mesh(const Mesh& src, Mesh& m);
   void text(const TextShape& s, const Rect& clip_px, std::vector<ClippedPrimitive>* out, Mesh* single);
 
@@ -58,6 +62,12 @@ class Tessellator {
   int arc_segments(float r, float angle) const;
   bool compute_normals(bool closed);
   void fill_convex(Color32 c, float feather, Mesh& m, const Rect* uv_rect, const Rect* uv);
+  // Closed rounded-rectangle outline with exact outward normals into pts_/normals_.
+  void rounded_rect_path(const Rect& r, float nw, float ne, float se, float sw);
+  // Rings of vertices offset by d[j] along the normals, coloured c[j];
+  // optionally a fan over the innermost ring.
+  void emit_rings(Mesh& m, const float* d, const Color32* c, int rings, bool fan);
+  const std::vector<Vec2>& quarter_circle(int n);
   void stroke(bool closed, float width, Color32 c, Mesh& m);
 
   float ppp_;
@@ -66,7 +76,8 @@ class Tessellator {
   std::vector<Pos2> pts_;
   std::vector<Vec2> normals_;
   std::vector<Pos2> tmp_;
-  Mesh text_scratch_;
+  std::size_t used_ = 0;  // primitives of `out` filled so far
+  std::vector<std::vector<Vec2>> quarter_;  // unit quarter circles by segment count
 };
 
 // Convenience: a fresh tessellator per call.

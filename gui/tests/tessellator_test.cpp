@@ -146,10 +146,11 @@ TEST(Tessellator, PerCornerRadii) {
   EXPECT_NEAR(cv.at(10, 49), 1.0f, 0.02f);
   // Just inside the arc is covered.
   EXPECT_NEAR(cv.at(14, 14), 1.0f, 0.02f);
-  // Every vertex of the north-west corner lies within radius + feather of its centre.
+  // Every vertex of the north-west corner lies within radius + feather (+ the
+  // arc tolerance the polygon may stray by) of its centre.
   const Pos2 c{22, 22};
   for (const auto& v : m.vertices)
-    if (v.pos.x < c.x && v.pos.y < c.y) EXPECT_LE(v.pos.distance(c), 12.0f + 0.5f + 0.01f);  // mitred chords bulge a little
+    if (v.pos.x < c.x && v.pos.y < c.y) EXPECT_LE(v.pos.distance(c), 12.0f + 0.5f + TessellationOptions{}.arc_tolerance_in_pixels);
 }
 
 TEST(Tessellator, RadiusLargerThanRectIsClamped) {
@@ -526,6 +527,41 @@ TEST(Shapes, ShadowShapeIsOffsetSpreadAndBlurred) {
   EXPECT_EQ(r.blur_width, 10.0f);
   EXPECT_EQ(r.fill, sh.color);
   EXPECT_EQ(CornerRadius::from_word(0x04030201u), (CornerRadius{1, 2, 3, 4}));
+}
+
+}  // namespace
+}  // namespace velko::gui
+
+namespace velko::gui {
+namespace {
+
+TEST(Tessellator, SteadyFrameReusesTheOutputBuffers) {
+  const std::vector<ClippedShape> frame{
+      {kScreen, Shape::rect_filled(Rect({1, 1}, {9, 9}), CornerRadius::same(3), Color32::WHITE)},
+      {Rect({0, 0}, {50, 50}), Shape::circle_filled({20, 20}, 5, Color32::RED)},
+      {kScreen, Shape::image(TextureId::user(1), Rect({0, 0}, {4, 4}), Rect({0, 0}, {1, 1}), Color32::WHITE)}};
+  Tessellator t(1.0f);
+  std::vector<ClippedPrimitive> out;
+  t.tessellate(frame, out);
+  ASSERT_EQ(out.size(), 3u);
+  const auto first = out;
+  const Vertex* v0 = out[0].mesh.vertices.data();
+  const std::uint32_t* i1 = out[1].mesh.indices.data();
+  t.tessellate(frame, out);
+  ASSERT_EQ(out.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(out[i].mesh.vertices, first[i].mesh.vertices);
+    EXPECT_EQ(out[i].mesh.indices, first[i].mesh.indices);
+    EXPECT_EQ(out[i].mesh.texture_id, first[i].mesh.texture_id);
+    EXPECT_EQ(out[i].clip_rect, first[i].clip_rect);
+  }
+  EXPECT_EQ(out[0].mesh.vertices.data(), v0);
+  EXPECT_EQ(out[1].mesh.indices.data(), i1);
+  // A shorter frame drops the meshes it no longer needs.
+  t.tessellate({frame[0]}, out);
+  EXPECT_EQ(out.size(), 1u);
+  t.tessellate({}, out);
+  EXPECT_TRUE(out.empty());
 }
 
 }  // namespace
