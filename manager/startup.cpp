@@ -4,7 +4,11 @@
 
 #include "address.hpp"
 #include "core/log.hpp"
+#include "d3d9_hook.hpp"
 #include "globals.hpp"
+#include "hooks.hpp"
+#include "overlay.hpp"
+#include "overlay_parts.hpp"
 
 namespace velko {
 namespace {
@@ -45,6 +49,9 @@ std::string fatal_text(const FatalInfo& info, const char* thread_name) {
 }
 
 void panic_hook_error_box(const FatalInfo& info) {
+    // A frame that dies holding the overlay lock leaves it broken: whoever
+    // takes it next fails too instead of running on half-updated state.
+    overlay_note_fatal_on_current_thread();
     // The box runs on a thread of its own: its message loop then cannot
     // dispatch the game window's messages into a frame that holds the
     // overlay lock on this thread.
@@ -123,6 +130,20 @@ DWORD WINAPI manager_init(LPVOID param) {
     if (auto made = create_manager_folders(*dir); !made) failure_exit(module, made.take_error(), false);
     set_module_dir_once(*dir);
 
+    install_overlay_parts();
+    log::info(kLogRoot, "Hooking D3D9");
+    HWND hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(
+        *reinterpret_cast<volatile const std::uint32_t*>(static_cast<std::uintptr_t>(addresses.hwnd))));
+    if (auto hooked = install_d3d9_hooks(hwnd); !hooked) failure_exit(module, hooked.take_error(), false);
+    log::info(kLogRoot, "D3D9 hooks done");
+    log::info(kLogRoot, "Hooking game functions");
+
+    auto game_hooks = install_game_hooks(addresses);
+    // The Present and Reset detours are live from here on: the library stays.
+    if (!game_hooks) failure_exit(module, game_hooks.take_error(), true);
+    log::info(kLogRoot, "Game function hooks done");
+
+    // This thread owns the game hooks for the life of the process.
     for (;;) Sleep(1000);
 }
 
