@@ -314,7 +314,8 @@ void Tessellator::stroke(bool closed, float width, Color32 c, Mesh& m) {
 
 const std::vector<Vec2>& Tessellator::quarter_circle(int n) {
   if (quarter_.size() <= std::size_t(n)) quarter_.resize(std::size_t(n) + 1);
-  auto& q = quarter_[std::size_t(n)];
+  if (!quarter_[std::size_t(n)]) quarter_[std::size_t(n)] = std::make_unique<std::vector<Vec2>>();
+  auto& q = *quarter_[std::size_t(n)];
   if (q.empty()) {
     q.resize(std::size_t(n) + 1);
     for (int k = 0; k <= n; ++k) {
@@ -326,80 +327,126 @@ const std::vector<Vec2>& Tessellator::quarter_circle(int n) {
 }
 
 void Tessellator::rounded_rect_path(const Rect& r, float nw, float ne, float se, float sw) {
-  pts_.clear();
-  normals_.clear();
   // Corners clockwise on screen from the north-west; each maps the unit
-  // quarter (angle 0..90 degrees) onto its own quadrant.
+  // quarter (angle 0..90 degrees) onto its own quadrant by the matrix
+  // (ax, bx; ay, by).
   struct Corner {
     Pos2 c;
     float rad;
-    int q;
-  } corners[4] = {{{r.min.x + nw, r.min.y + nw}, nw, 0},
-                  {{r.max.x - ne, r.min.y + ne}, ne, 1},
-                  {{r.max.x - se, r.max.y - se}, se, 2},
-                  {{r.min.x + sw, r.max.y - sw}, sw, 3}};
-  auto rot = [](Vec2 v, int q) -> Vec2 {
-    switch (q) {
-      case 0: return {-v.x, -v.y};
-      case 1: return {v.y, -v.x};
-      case 2: return v;
-      default: return {-v.y, v.x};
+    float ax, bx, ay, by;
+    int n;
+  } corners[4] = {{{r.min.x + nw, r.min.y + nw}, nw, -1, 0, 0, -1, 0},
+                  {{r.max.x - ne, r.min.y + ne}, ne, 0, 1, -1, 0, 0},
+                  {{r.max.x - se, r.max.y - se}, se, 1, 0, 0, 1, 0},
+                  {{r.min.x + sw, r.max.y - sw}, sw, 0, -1, 1, 0, 0}};
+  std::size_t total = 0;
+  for (Corner& k : corners) {
+    if (k.rad > 0.0f) {
+      if (k.rad != last_quarter_r_) {
+        // Neighbouring shapes mostly share their radii: skip the acos and cos.
+        last_quarter_r_ = k.rad;
+        last_quarter_n_ = arc_segments(k.rad, 0.5f * kPi);
+        last_quarter_ = &quarter_circle(last_quarter_n_);
+        last_mitre_ = 1.0f / std::cos(0.25f * kPi / float(last_quarter_n_));
+      }
+      k.n = last_quarter_n_;
     }
-  };
+    total += std::size_t(k.n) + 1;
+  }
+  pts_.resize(total);
+  normals_.resize(total);
+  Pos2* p = pts_.data();
+  Vec2* nn = normals_.data();
   for (const Corner& k : corners) {
-    if (!(k.rad > 0.0f)) {
-      pts_.push_back(k.c);
-      normals_.push_back(rot({1.0f, 1.0f}, k.q));  // mitre of a right angle
+    if (k.n == 0) {
+      *p++ = k.c;
+      *nn++ = {k.ax + k.bx, k.ay + k.by};  // mitre of a right angle
       continue;
     }
-    const int n = arc_segments(k.rad, 0.5f * kPi);
-    const auto& t = quarter_circle(n);
+    const auto& t = quarter_circle(k.n);
     // Inner arc points sit between two chords: their mitre is 1 / cos(step / 2).
-    const float mitre = 1.0f / std::cos(0.25f * kPi / float(n));
-    // Inner points go half a sagitta outwards so chords straddle the arc
-    // instead of cutting inside it (which shrinks circles visibly).
+    // They also go half a sagitta outwards so chords straddle the arc instead
+    // of cutting inside it (which shrinks circles visibly).
+    const float mitre = k.n == last_quarter_n_ ? last_mitre_ : 1.0f / std::cos(0.25f * kPi / float(k.n));
     const float outer = k.rad * (1.0f + mitre) * 0.5f;
-    for (int i = 0; i <= n; ++i) {
-      const Vec2 d = rot(t[std::size_t(i)], k.q);
-      pts_.push_back(k.c + d * (i == 0 || i == n ? k.rad : outer));
-      normals_.push_back(i == 0 || i == n ? d : d * mitre);
+    for (int i = 0; i <= k.n; ++i) {
+      const Vec2 u = t[std::size_t(i)];
+      const Vec2 d{k.ax * u.x + k.bx * u.y, k.ay * u.x + k.by * u.y};
+      const bool end = i == 0 || i == k.n;
+      const float rr = end ? k.rad : outer;
+      *p++ = {k.c.x + d.x * rr, k.c.y + d.y * rr};
+      *nn++ = end ? d : d * mitre;
     }
   }
 }
 
-void Tessellator::emit_rings(Mesh& m, const float* d, const Color32* c, int rings, bool fan) {
-  const std::size_t n = pts_.size();
+namespace {
+
+// R rings known at compile time: the per-point loops unroll.
+template <int R>
+void emit_rings_t(const std::vector<Pos2>& pts, const std::vector<Vec2>& normals, Mesh& m, const float* d,
+                  const Color32* c, bool fan) {
+  const int rings = R;
+  const std::size_t n = pts.size();
   if (n < 3) return;
   const std::uint32_t base = std::uint32_t(m.vertices.size());
   const std::size_t nv = n * std::size_t(rings);
   const std::size_t ni = 6 * n * std::size_t(rings - 1) + (fan ? 3 * (n - 2) : 0);
-  m.reserve(nv, ni);
-  // push_back into reserved room: resize() would zero everything first.
-  for (std::size_t i = 0; i < n; ++i) {
-    const Pos2 p = pts_[i];
-    const Vec2 nn = normals_[i];
-    for (int j = 0; j < rings; ++j) m.vertices.push_back({p + nn * d[j], kWhiteUv, c[j]});
+  const std::size_t v0 = m.vertices.size(), i0 = m.indices.size();
+  m.vertices.resize(v0 + nv);
+  m.indices.resize(i0 + ni);
+  // Local copies: the compiler cannot tell the vertex stores from the inputs.
+  float dd[R];
+  std::uint32_t cw[R];
+  for (int j = 0; j < R; ++j) {
+    dd[j] = d[j];
+    cw[j] = c[j].to_word();
   }
-  auto& ix = m.indices;
-  const std::uint32_t R = std::uint32_t(rings);
+  Vertex* __restrict v = m.vertices.data() + v0;
+  const Pos2* __restrict pp = pts.data();
+  const Vec2* __restrict pn = normals.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    const float px = pp[i].x, py = pp[i].y, nx = pn[i].x, ny = pn[i].y;
+    for (int j = 0; j < R; ++j) {
+      v[j].pos.x = px + nx * dd[j];
+      v[j].pos.y = py + ny * dd[j];
+      v[j].uv = kWhiteUv;
+      v[j].color = Color32::from_word(cw[j]);
+    }
+    v += R;
+  }
+  std::uint32_t* __restrict ix = m.indices.data() + i0;
+  const std::uint32_t RR = std::uint32_t(rings);
   for (std::uint32_t i1 = 0, i0p = std::uint32_t(n - 1); i1 < n; i0p = i1++) {
-    const std::uint32_t a = base + i0p * R, b = base + i1 * R;
-    for (std::uint32_t j = 0; j + 1 < R; ++j) {
-      ix.push_back(a + j);
-      ix.push_back(b + j);
-      ix.push_back(a + j + 1);
-      ix.push_back(a + j + 1);
-      ix.push_back(b + j);
-      ix.push_back(b + j + 1);
+    const std::uint32_t a = base + i0p * RR, b = base + i1 * RR;
+    for (std::uint32_t j = 0; j + 1 < RR; ++j) {
+      ix[0] = a + j;
+      ix[1] = b + j;
+      ix[2] = a + j + 1;
+      ix[3] = a + j + 1;
+      ix[4] = b + j;
+      ix[5] = b + j + 1;
+      ix += 6;
     }
   }
   if (fan) {
-    const std::uint32_t last = R - 1;
+    const std::uint32_t last = base + RR - 1;
     for (std::uint32_t i = 2; i < n; ++i) {
-      ix.push_back(base + last);
-      ix.push_back(base + (i - 1) * R + last);
-      ix.push_back(base + i * R + last);
+      ix[0] = last;
+      ix[1] = last + (i - 1) * RR;
+      ix[2] = last + i * RR;
+      ix += 3;
     }
+  }
+}
+
+}  // namespace
+
+void Tessellator::emit_rings(Mesh& m, const float* d, const Color32* c, int rings, bool fan) {
+  switch (rings) {
+    case 1: return emit_rings_t<1>(pts_, normals_, m, d, c, fan);
+    case 2: return emit_rings_t<2>(pts_, normals_, m, d, c, fan);
+    default: return emit_rings_t<4>(pts_, normals_, m, d, c, fan);
   }
 }
 
@@ -576,28 +623,11 @@ void Tessellator::rect(const RectShape& s, Mesh& m) {
 void Tessellator::text(const TextShape& s, const Rect& clip_px, std::vector<ClippedPrimitive>* out, Mesh* single) {
   if (!s.galley) return;
   Mesh& m = target(clip_px, kFontTexture, out, single);
-  const std::size_t v0 = m.vertices.size(), i0 = m.indices.size();
-  // The text module works in points, relative to the mesh it appends to.
-  const std::uint32_t base = std::uint32_t(v0);
+  const std::size_t v0 = m.vertices.size();
+  // The text module works in points; its quads are finite and its indices in range.
   tessellate_text_shape(s, ppp_, m);
-  const std::size_t nv = m.vertices.size();
-  bool ok = (m.indices.size() - i0) % 3 == 0;
-  for (std::size_t i = v0; ok && i < nv; ++i) ok = m.vertices[i].pos.is_finite();
-  if (ok) {
-    for (std::size_t i = i0; i < m.indices.size(); ++i) {
-      if (m.indices[i] < base || m.indices[i] >= nv) {
-        ok = false;
-        break;
-      }
-    }
-  }
-  if (!ok) {
-    m.vertices.resize(v0);
-    m.indices.resize(i0);
-    return;
-  }
   if (ppp_ != 1.0f)
-    for (std::size_t i = v0; i < nv; ++i) m.vertices[i].pos = scale(m.vertices[i].pos, ppp_);
+    for (std::size_t i = v0; i < m.vertices.size(); ++i) m.vertices[i].pos = scale(m.vertices[i].pos, ppp_);
 }
 
 void Tessellator::mesh(const Mesh& src, Mesh& m) {

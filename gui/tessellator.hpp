@@ -3,6 +3,7 @@
 // into one mesh per run of equal texture and clip rectangle.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "gui/mesh.hpp"
@@ -77,7 +78,11 @@ class Tessellator {
   std::vector<Vec2> normals_;
   std::vector<Pos2> tmp_;
   std::size_t used_ = 0;  // primitives of `out` filled so far
-  std::vector<std::vector<Vec2>> quarter_;  // unit quarter circles by segment count
+  std::vector<std::unique_ptr<std::vector<Vec2>>> quarter_;  // unit quarter circles by segment count
+  float last_quarter_r_ = -1.0f;
+  int last_quarter_n_ = 1;
+  const std::vector<Vec2>* last_quarter_ = nullptr;
+  float last_mitre_ = 1.0f;
 };
 
 // Convenience: a fresh tessellator per call.
