@@ -215,13 +215,27 @@ void Shape::transform(const TSTransform& t) {
       v);
 }
 
+Color32 fade_towards(Color32 c, Color32 target, float t) {
+  if (!(t > 0.0f)) return c;
+  if (t > 1.0f) t = 1.0f;
+  // Premultiplied: the target is taken at this colour's own coverage, so
+  // fading never makes a translucent colour opaque (or an additive one solid).
+  const float k = float(c.a) / 255.0f;
+  auto mix = [&](std::uint8_t x, std::uint8_t y) {
+    const float v = float(x) + (float(y) * k - float(x)) * t;
+    return std::uint8_t(std::lround(std::clamp(v, 0.0f, 255.0f)));
+  };
+  return {mix(c.r, target.r), mix(c.g, target.g), mix(c.b, target.b), c.a};
+}
+
 void apply_fade_and_opacity(Shape& shape, std::optional<Color32> fade_to, float fade, float opacity) {
   if (!(opacity >= 0.0f)) opacity = std::isnan(opacity) ? 1.0f : 0.0f;
   if (opacity > 1.0f) opacity = 1.0f;
   const bool do_fade = fade_to.has_value() && fade > 0.0f;
   if (!do_fade && opacity >= 1.0f) return;
   shape.for_each_color([&](Color32 c) {
-    if (do_fade) c = c.lerp_to_gamma(*fade_to, fade);
+    if (c == Color32::PLACEHOLDER) return c;  // stands for a colour chosen later
+    if (do_fade) c = fade_towards(c, *fade_to, fade);
     return opacity < 1.0f ? c.gamma_multiply(opacity) : c;
   });
   if (do_fade) {
@@ -233,7 +247,7 @@ void apply_fade_and_opacity(Shape& shape, std::optional<Color32> fade_to, float 
       if (auto* t = std::get_if<TextShape>(&s->v); t && t->galley) {
         auto g = std::make_shared<Galley>(*t->galley);
         for (auto& q : g->quads)
-          if (q.color != Color32::PLACEHOLDER) q.color = q.color.lerp_to_gamma(*fade_to, fade);
+          if (q.color != Color32::PLACEHOLDER) q.color = fade_towards(q.color, *fade_to, fade);
         t->galley = std::move(g);
       }
       if (auto* l = std::get_if<ShapeList>(&s->v))

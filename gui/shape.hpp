@@ -242,8 +242,13 @@ struct Shape {
   void for_each_color(F&& f);
 };
 
-// Fade towards `fade_to` by `fade` (0..1), then scale by `opacity` (0..1):
-// the painter's colour transform. Text also gets its opacity factor scaled.
+// Moves the colour's RGB towards `target` by t (0..1) at the colour's own
+// alpha; alpha is kept.
+Color32 fade_towards(Color32 c, Color32 target, float t);
+
+// Fade towards `fade_to` by `fade` (0..1), then scale by `opacity` (0..1, NaN
+// counts as 1): the painter's colour transform. PLACEHOLDER colours are left
+// alone. Text also gets its opacity factor scaled.
 void apply_fade_and_opacity(Shape& shape, std::optional<Color32> fade_to, float fade, float opacity);
 
 template <class F>

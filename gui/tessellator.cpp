@@ -547,9 +547,16 @@ void Tessellator::rect(const RectShape& s, Mesh& m) {
   if (!r.is_finite() || !finite(s.angle) || !finite(s.blur_width) || !finite(s.stroke.width)) return;
   if (r.is_negative()) return;
   const bool rotated = s.angle != 0.0f;
-  if (s.round_to_pixels.value_or(options_.round_rects_to_pixels && !rotated))
-    r = {r.min.round(), r.max.round()};
   const float w = s.stroke.is_empty() ? 0.0f : s.stroke.width * ppp_;
+  if (s.round_to_pixels.value_or(options_.round_rects_to_pixels && !rotated)) {
+    // Snap the outermost edge of ink to the pixel grid, so a centred stroke of
+    // odd width covers whole pixels instead of two half-lit ones.
+    const float o = w == 0.0f ? 0.0f
+                    : s.stroke_kind == StrokeKind::Middle ? w * 0.5f
+                    : s.stroke_kind == StrokeKind::Outside ? w : 0.0f;
+    const Vec2 ov = Vec2::splat(o);
+    r = {(r.min - ov).round() + ov, (r.max + ov).round() - ov};
+  }
   const float blur = std::clamp(s.blur_width * ppp_, 0.0f, std::min(r.width(), r.height()));
   const float max_r = std::min(r.width(), r.height()) * 0.5f;
   auto cr = [&](std::uint8_t v) { return std::min(float(v) * ppp_, max_r); };

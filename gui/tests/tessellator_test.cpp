@@ -566,3 +566,60 @@ TEST(Tessellator, SteadyFrameReusesTheOutputBuffers) {
 
 }  // namespace
 }  // namespace velko::gui
+
+namespace velko::gui {
+namespace {
+
+TEST(Tessellator, PixelRoundingKeepsThinStrokesCrisp) {
+  struct Case {
+    StrokeKind kind;
+    Rect rect;
+    int ink_x;  // the one column of ink on the left edge
+  } cases[] = {
+      {StrokeKind::Middle, Rect({10, 10}, {30, 30}), 10},
+      {StrokeKind::Middle, Rect({10.3f, 10}, {30, 30}), 10},
+      {StrokeKind::Inside, Rect({10.4f, 10}, {30, 30}), 10},
+      {StrokeKind::Outside, Rect({10.6f, 10}, {30, 30}), 10},
+  };
+  for (const auto& c : cases) {
+    Canvas cv(100, 100);
+    cv.draw(tess(Shape::rect_stroke(c.rect, {}, {1.0f, Color32::WHITE}, c.kind)));
+    EXPECT_NEAR(cv.at(c.ink_x, 20), 1.0f, 0.02f) << int(c.kind) << " " << c.rect.min.x;
+    EXPECT_LT(cv.at(c.ink_x - 1, 20), kNoInk) << int(c.kind) << " " << c.rect.min.x;
+    EXPECT_LT(cv.at(c.ink_x + 1, 20), kNoInk) << int(c.kind) << " " << c.rect.min.x;
+  }
+  // Without rounding the centred stroke straddles two pixels at half strength.
+  RectShape s = RectShape::stroked(Rect({10, 10}, {30, 30}), {}, {1.0f, Color32::WHITE}, StrokeKind::Middle);
+  s.round_to_pixels = false;
+  Canvas cv(100, 100);
+  cv.draw(tess(Shape(s)));
+  EXPECT_NEAR(cv.at(9, 20), 0.5f, 0.02f);
+  EXPECT_NEAR(cv.at(10, 20), 0.5f, 0.02f);
+}
+
+}  // namespace
+}  // namespace velko::gui
+
+namespace velko::gui {
+namespace {
+
+TEST(PainterTransform, FadeKeepsCoverage) {
+  struct Case {
+    Color32 c;
+    float t;
+    Color32 expected;
+  } cases[] = {
+      {Color32::WHITE, 0.5f, Color32(128, 128, 128, 255)},
+      {Color32(100, 100, 100, 100), 1.0f, Color32(0, 0, 0, 100)},  // translucent stays translucent
+      {Color32(40, 40, 40, 0), 0.5f, Color32(20, 20, 20, 0)},       // additive fades out, stays additive
+      {Color32::RED, 0.0f, Color32::RED},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fade_towards(c.c, Color32::BLACK, c.t), c.expected);
+  EXPECT_EQ(fade_towards(Color32(0, 0, 0, 128), Color32::WHITE, 1.0f), Color32(128, 128, 128, 128));
+  Shape s = Shape::rect_filled(Rect({0, 0}, {1, 1}), {}, Color32::PLACEHOLDER);
+  apply_fade_and_opacity(s, Color32::BLACK, 0.5f, 0.5f);
+  EXPECT_EQ(std::get<RectShape>(s.v).fill, Color32::PLACEHOLDER);
+}
+
+}  // namespace
+}  // namespace velko::gui
