@@ -215,7 +215,7 @@ struct Style {
   std::optional<TextWrapMode> wrap_mode;
   Spacing spacing;
   Interaction interaction;
-  Visuals visuals;
+  Visuals visuals = Visuals::dark();
   float animation_time = 1.0f / 12.0f;
   bool explanation_tooltips = false;
   bool always_scroll_the_only_direction = false;
