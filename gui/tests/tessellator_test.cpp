@@ -623,3 +623,93 @@ TEST(PainterTransform, FadeKeepsCoverage) {
 
 }  // namespace
 }  // namespace velko::gui
+
+#include "gui/painter.hpp"
+
+namespace velko::gui {
+namespace {
+
+TEST(Painter, OpacityRules) {
+  struct Case {
+    float start;
+    bool multiply;
+    float arg;
+    float expected;
+  } cases[] = {
+      {1.0f, false, 2.0f, 1.0f},  {1.0f, false, 1.5f, 1.0f}, {1.0f, false, -1.0f, 0.0f},
+      {0.7f, false, kNaN, 0.7f},  {0.7f, false, INFINITY, 0.7f}, {0.5f, true, 0.5f, 0.25f},
+      {0.5f, true, INFINITY, 0.5f}, {0.5f, true, -1.0f, 0.0f},  {0.5f, true, 3.0f, 0.5f},
+  };
+  for (const auto& c : cases) {
+    PainterState p;
+    p.opacity = c.start;
+    if (c.multiply) p.multiply_opacity(c.arg);
+    else p.set_opacity(c.arg);
+    EXPECT_FLOAT_EQ(p.opacity, c.expected) << c.start << " " << c.multiply << " " << c.arg;
+  }
+}
+
+TEST(Painter, VisibilityRule) {
+  PainterState p;
+  EXPECT_FALSE(p.is_invisible());
+  p.opacity = kNaN;
+  EXPECT_FALSE(p.is_invisible());  // NaN counts as visible
+  p.opacity = 0.0f;
+  EXPECT_TRUE(p.is_invisible());
+  PainterState q;
+  q.fade_to_color = Color32(0, 0, 0, 1);
+  EXPECT_FALSE(q.is_invisible());
+  q.set_invisible();
+  EXPECT_TRUE(q.is_invisible());
+  // An invisible painter's shapes still take a slot but draw nothing.
+  EXPECT_TRUE(q.transform(Shape::circle_filled({1, 1}, 1, Color32::WHITE)).is_noop());
+}
+
+TEST(Painter, ClipIntersectionKeepsOwnWhereArgumentIsNan) {
+  PainterState p;
+  p.clip_rect = Rect({0, 0}, {100, 100});
+  const PainterState q = p.with_clip_rect(Rect({10, kNaN}, {kNaN, 50}));
+  EXPECT_EQ(q.clip_rect, Rect({10, 0}, {100, 50}));
+  EXPECT_EQ(p.clip_rect, Rect({0, 0}, {100, 100}));
+  // Disjoint: an empty clip, so nothing drawn through it shows.
+  const PainterState e = p.with_clip_rect(Rect({200, 200}, {300, 300}));
+  EXPECT_TRUE(e.clip_rect.is_empty());
+  EXPECT_TRUE(run({{e.clip_rect, Shape::rect_filled(Rect({0, 0}, {500, 500}), {}, Color32::WHITE)}}).empty());
+}
+
+TEST(Painter, RoundToPixelCenter) {
+  struct Case {
+    float ppp, x, expected;
+  } cases[] = {{1.0f, 3.2f, 3.5f}, {1.0f, 3.9f, 3.5f}, {1.0f, 4.0f, 4.5f}, {2.0f, 3.2f, 3.25f},
+               {1.0f, -0.2f, -0.5f}, {1.0f, 0.0f, -0.5f} /* a half rounds away from zero */, {0.0f, 3.2f, 3.5f}};
+  for (const auto& c : cases) {
+    PainterState p;
+    p.pixels_per_point = c.ppp;
+    EXPECT_FLOAT_EQ(p.round_to_pixel_center(c.x), c.expected) << c.ppp << " " << c.x;
+  }
+}
+
+TEST(Painter, TransformFadesHalfwayAndScalesOpacity) {
+  PainterState p;
+  EXPECT_TRUE(p.is_identity());
+  p.fade_to_color = Color32::BLACK;
+  p.opacity = 0.5f;
+  const Shape s = p.transform(Shape::circle_filled({1, 1}, 1, Color32::WHITE));
+  EXPECT_EQ(std::get<CircleShape>(s.v).fill, Color32(128, 128, 128, 255).gamma_multiply(0.5f));
+}
+
+TEST(Painter, DebugHelpers) {
+  EXPECT_EQ(debug_text_backdrop(Color32::WHITE), Color32::from_black_alpha(150));
+  EXPECT_EQ(debug_text_backdrop(Color32(200, 0, 0, 0)), Color32::from_black_alpha(150));  // additive
+  EXPECT_EQ(debug_text_backdrop(Color32::DARK_BLUE), Color32::from_white_alpha(150));
+  const Shape d = debug_rect_shape(Rect({10, 10}, {20, 20}), Color32::RED);
+  const auto& r = std::get<RectShape>(d.v);
+  EXPECT_EQ(r.stroke, (Stroke{1.0f, Color32::RED}));
+  EXPECT_EQ(r.stroke_kind, StrokeKind::Outside);
+  EXPECT_TRUE(r.fill.is_additive());
+  EXPECT_LT(r.fill.r, 40);
+  EXPECT_GT(r.fill.r, 0);
+}
+
+}  // namespace
+}  // namespace velko::gui
