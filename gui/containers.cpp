@@ -164,6 +164,8 @@ ScrollArea::Output ScrollArea::show_viewport(Ui& ui, const std::function<void(Ui
     float v;
     if (!std::isfinite(max_d))
       v = content_d;
+    else if (!enabled[d])
+      v = max_d;  // the content lays out over the whole width it may have
     else if (auto_shrink[d])
       v = std::min(max_d, std::max(content_d, enabled[d] ? (d == 0 ? min_scrolled_size.x : min_scrolled_size.y) : 0.0f));
     else

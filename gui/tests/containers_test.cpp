@@ -1,0 +1,281 @@
+#include "gui/containers.hpp"
+
+#include <gtest/gtest.h>
+
+#include "pass_script.hpp"
+
+namespace velko::gui {
+namespace {
+
+using testing::Script;
+using testing::move;
+using testing::press;
+using testing::release;
+
+Window test_window() {
+  Window w;
+  w.title = "Test window";
+  w.default_pos = Pos2(100, 100);
+  w.default_size = Vec2(300, 200);
+  return w;
+}
+
+Pos2 window_pos(Script& s, const Window& w) { return s.ctx->memory().areas.get(w.window_id())->pivot_pos; }
+
+// Drags from `from` by `by` in `steps` frames of pointer movement.
+void drag(Script& s, const std::function<void(Context&)>& scene, Pos2 from, Vec2 by, int steps) {
+  s.pass({move(from.x, from.y)}, scene);
+  s.pass({press(from.x, from.y)}, scene);
+  for (int i = 1; i <= steps; ++i) {
+    const Pos2 p = from + by * (float(i) / float(steps));
+    s.pass({move(p.x, p.y)}, scene);
+  }
+  const Pos2 end = from + by;
+  s.pass({release(end.x, end.y)}, scene);
+  s.pass({}, scene);
+}
+
+TEST(Window, DraggedByTitleBarMovesExactlyByTheDragInAnyNumberOfFrames) {
+  for (int steps : {1, 2, 3, 7, 30}) {
+    Script s;
+    const Window w = test_window();
+    auto scene = [&](Context& c) { w.show(c, [](Ui& ui) { label(ui, "content"); }); };
+    s.pass({}, scene);
+    ASSERT_EQ(window_pos(s, w), Pos2(100, 100));
+    drag(s, scene, {200, 110}, {100, 50}, steps);
+    EXPECT_EQ(window_pos(s, w), Pos2(200, 150)) << steps << " steps";
+  }
+}
+
+TEST(Window, DraggingTheBodyDoesNotMoveIt) {
+  Script s;
+  const Window w = test_window();
+  auto scene = [&](Context& c) { w.show(c, [](Ui& ui) { ui.add_space(150); }); };
+  s.pass({}, scene);
+  drag(s, scene, {200, 220}, {100, 50}, 5);
+  EXPECT_EQ(window_pos(s, w), Pos2(100, 100));
+}
+
+TEST(Window, ForcedPositionHoldsAndContentStartsInsideStrokeAndMargin) {
+  Script s;
+  Window w;
+  w.title = "Manager";
+  w.title_bar = false;
+  w.current_pos = Pos2(20, 20);
+  w.resizable = {true, true};
+  Rect content_rect;
+  auto scene = [&](Context& c) {
+    w.show(c, [&](Ui& ui) {
+      content_rect = ui.max_rect();
+      label(ui, "hello");
+    });
+  };
+  s.pass({}, scene);  // measuring pass
+  s.pass({}, scene);
+  const Style& st = *s.ctx->style();
+  const float inset = st.visuals.window_stroke.width + float(st.spacing.window_margin.left);
+  EXPECT_EQ(content_rect.min, Pos2(20 + inset, 20 + float(st.spacing.window_margin.top) + st.visuals.window_stroke.width));
+  // A drag anywhere does not move a window whose position is forced.
+  drag(s, scene, {30, 30}, {100, 50}, 3);
+  EXPECT_EQ(content_rect.min.x, 20 + inset);
+  w.current_pos = Pos2(50, 60);
+  s.pass({}, scene);
+  EXPECT_EQ(content_rect.min.x, 50 + inset);
+}
+
+TEST(Window, NewWindowIsMeasuredFirstThenSizedToContent) {
+  Script s;
+  Window w;
+  w.title = "Auto";
+  w.resizable = {false, false};
+  std::vector<bool> sizing;
+  auto scene = [&](Context& c) {
+    w.show(c, [&](Ui& ui) {
+      sizing.push_back(ui.is_sizing_pass());
+      ui.allocate_space({120, 80});
+    });
+  };
+  auto first = s.pass({}, scene);
+  auto second = s.pass({}, scene);
+  EXPECT_EQ(sizing, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(first.shapes.empty());  // nothing drawn while measuring
+  EXPECT_FALSE(second.shapes.empty());
+  const AreaState* st = s.ctx->memory().areas.get(w.window_id());
+  ASSERT_TRUE(st && st->size);
+  EXPECT_GE(st->size->x, 120.0f);
+  EXPECT_LT(st->size->x, 160.0f);
+}
+
+TEST(Window, CloseButtonClearsTheOpenFlag) {
+  Script s;
+  bool open = true;
+  Window w = test_window();
+  w.open = &open;
+  auto scene = [&](Context& c) { w.show(c, [](Ui& ui) { label(ui, "x"); }); };
+  s.pass({}, scene);
+  // The close button is the last click-sensing widget of the title bar row.
+  std::optional<Rect> close;
+  for (const auto& wr : s.ctx->widgets_this_pass())
+    if (wr.id == w.window_id().with("close")) close = wr.rect;
+  ASSERT_TRUE(close);
+  const Pos2 c = close->center();
+  s.pass({move(c.x, c.y), press(c.x, c.y)}, scene);
+  s.pass({release(c.x, c.y)}, scene);
+  EXPECT_FALSE(open);
+  EXPECT_FALSE(w.show(*s.ctx, [](Ui&) {}).has_value());
+}
+
+TEST(Window, ResizedByTheCorner) {
+  Script s;
+  const Window w = test_window();
+  auto scene = [&](Context& c) { w.show(c, [](Ui& ui) { label(ui, "x"); }); };
+  s.pass({}, scene);
+  const Vec2 before = *s.ctx->memory().areas.get(w.window_id())->size;
+  const Pos2 corner = Pos2(100, 100) + before - Vec2(2, 2);
+  drag(s, scene, corner, {40, 30}, 4);
+  const Vec2 after = *s.ctx->memory().areas.get(w.window_id())->size;
+  EXPECT_EQ(after, before + Vec2(40, 30));
+  EXPECT_EQ(window_pos(s, w), Pos2(100, 100));
+}
+
+TEST(ScrollArea, RowsAreBuiltOnlyWhileVisible) {
+  Script s;
+  std::size_t first = 99, end = 99;
+  std::vector<Id> row_ids;
+  float offset = 0.0f;
+  auto scene = [&](Ui& ui) {
+    ScrollArea sa = ScrollArea::vertical();
+    sa.max_size = {200, 100};
+    sa.auto_shrink = {false, false};
+    sa.offset_y = offset;
+    sa.show_rows(ui, 17.0f, 1000, [&](Ui& rows, std::size_t f, std::size_t e) {
+      first = f;
+      end = e;
+      row_ids.clear();
+      for (std::size_t i = f; i < e; ++i) row_ids.push_back(label(rows, "row " + std::to_string(i)).id);
+    });
+  };
+  s.ui_pass({}, scene);
+  s.ui_pass({}, scene);
+  // Pitch 17 + 3: a 100-point viewport shows rows 0..5, plus one.
+  EXPECT_EQ(first, 0u);
+  EXPECT_EQ(end, 6u);
+  const Id id_of_row_5 = row_ids[5];
+  offset = 100.0f;
+  s.ui_pass({}, scene);
+  EXPECT_EQ(first, 5u);
+  EXPECT_EQ(end, 11u);
+  EXPECT_EQ(row_ids[0], id_of_row_5);  // ids follow the row, not the scrolling
+  // At the end (offset 19897 of 19997) the range is clamped to the last row and keeps its length.
+  offset = 1e9f;
+  s.ui_pass({}, scene);
+  s.ui_pass({}, scene);
+  EXPECT_EQ(end, 1000u);
+  EXPECT_EQ(first, 993u);
+}
+
+TEST(ScrollArea, ZeroRowsGiveAnEmptyRange) {
+  Script s;
+  std::optional<std::pair<std::size_t, std::size_t>> got;
+  ScrollArea::Output out;
+  s.ui_pass({}, [&](Ui& ui) {
+    out = ScrollArea::vertical().show_rows(ui, 20.0f, 0, [&](Ui&, std::size_t f, std::size_t e) { got = {f, e}; });
+  });
+  ASSERT_TRUE(got);
+  EXPECT_EQ(*got, (std::pair<std::size_t, std::size_t>{0, 0}));
+  EXPECT_EQ(out.content_size.y, 0.0f);
+}
+
+TEST(ScrollArea, WheelScrollsClampsAndSurvivesTakeOver) {
+  Script s;
+  ScrollArea::Output out;
+  auto scene = [&](Ui& ui) {
+    ScrollArea sa = ScrollArea::vertical();
+    sa.max_size = {200, 100};
+    out = sa.show(ui, [](Ui& c) {
+      for (int i = 0; i < 50; ++i) label(c, "line " + std::to_string(i));
+    });
+  };
+  s.ui_pass({move(50, 50)}, scene);
+  for (int i = 0; i < 60; ++i) s.ui_pass({Event::mouse_wheel(MouseWheelUnit::Point, {0, -5})}, scene);
+  for (int i = 0; i < 60; ++i) s.ui_pass({}, scene);
+  EXPECT_NEAR(out.state.offset.y, 300.0f, 0.5f);
+  for (int i = 0; i < 30; ++i) s.ui_pass({Event::mouse_wheel(MouseWheelUnit::Page, {0, -10})}, scene);
+  for (int i = 0; i < 60; ++i) s.ui_pass({}, scene);
+  EXPECT_EQ(out.state.offset.y, out.content_size.y - out.inner_rect.height());
+  const float bottom = out.state.offset.y;
+  s.ctx = Context::take_over(*s.ctx);
+  s.ui_pass({}, scene);
+  EXPECT_EQ(out.state.offset.y, bottom);
+}
+
+TEST(ScrollArea, ScrollToRectBringsItIntoView) {
+  Script s;
+  ScrollArea::Output out;
+  bool request = false;
+  auto scene = [&](Ui& ui) {
+    ScrollArea sa = ScrollArea::vertical();
+    sa.max_size = {200, 100};
+    out = sa.show(ui, [&](Ui& c) {
+      for (int i = 0; i < 50; ++i) {
+        Response r = label(c, "line " + std::to_string(i));
+        if (i == 40 && request) c.scroll_to_rect(r.rect, Align::Min);
+      }
+    });
+  };
+  s.ui_pass({}, scene);
+  request = true;
+  s.ui_pass({}, scene);
+  request = false;
+  s.ui_pass({}, scene);
+  EXPECT_GT(out.state.offset.y, 300.0f);
+}
+
+TEST(CollapsingHeader, ClickTogglesForcedStateWinsAndSaltsSeparate) {
+  Script s;
+  std::vector<CollapsingHeader::Output> outs(3);
+  std::optional<bool> forced;
+  auto scene = [&](Ui& ui) {
+    outs[0] = CollapsingHeader{.text = "Same"}.show(ui, [](Ui& b) { label(b, "a"); });
+    outs[1] = CollapsingHeader{.text = "Same", .id_salt = 7}.show(ui, [](Ui& b) { label(b, "b"); });
+    outs[2] = CollapsingHeader{.text = "Forced", .open = forced}.show(ui, [](Ui& b) { label(b, "c"); });
+  };
+  s.ui_pass({}, scene);
+  EXPECT_FALSE(outs[0].body_ran);
+  EXPECT_FALSE(outs[0].body.has_value());
+  EXPECT_EQ(outs[0].openness, 0.0f);
+  const Pos2 c0 = outs[0].header.rect.center();
+  s.ui_pass({move(c0.x, c0.y), press(c0.x, c0.y)}, scene);
+  s.ui_pass({release(c0.x, c0.y)}, scene);
+  for (int i = 0; i < 20; ++i) s.ui_pass({}, scene);
+  EXPECT_TRUE(outs[0].body_ran);
+  EXPECT_EQ(outs[0].openness, 1.0f);
+  EXPECT_FALSE(outs[1].body_ran);  // its own state
+  forced = false;
+  const Pos2 c2 = outs[2].header.rect.center();
+  s.ui_pass({move(c2.x, c2.y), press(c2.x, c2.y)}, scene);
+  s.ui_pass({release(c2.x, c2.y)}, scene);
+  for (int i = 0; i < 20; ++i) s.ui_pass({}, scene);
+  EXPECT_FALSE(outs[2].body_ran);
+  forced = true;
+  s.ui_pass({}, scene);
+  EXPECT_TRUE(outs[2].body_ran);
+}
+
+TEST(Frame, ContentSitsInsideMarginAndStroke) {
+  Script s;
+  Frame f;
+  f.inner_margin = Margin{1, 2, 3, 4};
+  f.outer_margin = Margin::same(5);
+  f.stroke = Stroke{2.0f, Color32::WHITE};
+  f.fill = Color32::RED;
+  Rect content, outer;
+  s.ui_pass({}, [&](Ui& ui) {
+    outer = f.show(ui, [&](Ui& c) { content = c.allocate_space({50, 20}).second; }).response.rect;
+  });
+  EXPECT_EQ(content.min, Pos2(0 + 5 + 2 + 1, 0 + 5 + 2 + 3));
+  EXPECT_EQ(outer, Rect({0, 0}, {content.max.x + 2 + 2 + 5, content.max.y + 4 + 2 + 5}));
+}
+
+}  // namespace
+}  // namespace velko::gui
