@@ -355,14 +355,20 @@ void Tessellator::rounded_rect_path(const Rect& r, float nw, float ne, float se,
   }
   pts_.resize(total);
   normals_.resize(total);
+  corner_of_.resize(total);
   Pos2* p = pts_.data();
   Vec2* nn = normals_.data();
+  RingCorner* co = corner_of_.data();
   for (const Corner& k : corners) {
+    const RingCorner rc{k.c, k.rad, {k.ax + k.bx, k.ay + k.by}};
     if (k.n == 0) {
       *p++ = k.c;
-      *nn++ = {k.ax + k.bx, k.ay + k.by};  // mitre of a right angle
+      *nn++ = rc.diag;  // mitre of a right angle
+      *co++ = rc;
       continue;
     }
+    for (int i = 0; i <= k.n; ++i) co[i] = rc;
+    co += k.n + 1;
     const auto& t = quarter_circle(k.n);
     // Inner arc points sit between two chords: their mitre is 1 / cos(step / 2).
     // They also go half a sagitta outwards so chords straddle the arc instead
@@ -384,8 +390,8 @@ namespace {
 
 // R rings known at compile time: the per-point loops unroll.
 template <int R>
-void emit_rings_t(const std::vector<Pos2>& pts, const std::vector<Vec2>& normals, Mesh& m, const float* d,
-                  const Color32* c, bool fan) {
+void emit_rings_t(const std::vector<Pos2>& pts, const std::vector<Vec2>& normals, const RingCorner* corners, Mesh& m,
+                  const float* d, const Color32* c, bool fan) {
   const int rings = R;
   const std::size_t n = pts.size();
   if (n < 3) return;
@@ -408,8 +414,16 @@ void emit_rings_t(const std::vector<Pos2>& pts, const std::vector<Vec2>& normals
   for (std::size_t i = 0; i < n; ++i) {
     const float px = pp[i].x, py = pp[i].y, nx = pn[i].x, ny = pn[i].y;
     for (int j = 0; j < R; ++j) {
-      v[j].pos.x = px + nx * dd[j];
-      v[j].pos.y = py + ny * dd[j];
+      if (dd[j] <= -corners[i].radius) {
+        // Deeper than the corner's radius the inset outline has a sharp
+        // corner; following the arc's normals would cross over.
+        const RingCorner& k = corners[i];
+        v[j].pos.x = k.center.x + k.diag.x * (k.radius + dd[j]);
+        v[j].pos.y = k.center.y + k.diag.y * (k.radius + dd[j]);
+      } else {
+        v[j].pos.x = px + nx * dd[j];
+        v[j].pos.y = py + ny * dd[j];
+      }
       v[j].uv = kWhiteUv;
       v[j].color = Color32::from_word(cw[j]);
     }
@@ -444,9 +458,9 @@ void emit_rings_t(const std::vector<Pos2>& pts, const std::vector<Vec2>& normals
 
 void Tessellator::emit_rings(Mesh& m, const float* d, const Color32* c, int rings, bool fan) {
   switch (rings) {
-    case 1: return emit_rings_t<1>(pts_, normals_, m, d, c, fan);
-    case 2: return emit_rings_t<2>(pts_, normals_, m, d, c, fan);
-    default: return emit_rings_t<4>(pts_, normals_, m, d, c, fan);
+    case 1: return emit_rings_t<1>(pts_, normals_, corner_of_.data(), m, d, c, fan);
+    case 2: return emit_rings_t<2>(pts_, normals_, corner_of_.data(), m, d, c, fan);
+    default: return emit_rings_t<4>(pts_, normals_, corner_of_.data(), m, d, c, fan);
   }
 }
 
@@ -456,9 +470,13 @@ void Tessellator::rect_rings(const Rect& r, const CornerRadiusF& cr, Color32 fil
   rounded_rect_path(r, cr.nw, cr.ne, cr.se, cr.sw);
   const float h = aa_ * 0.5f;
   const bool has_fill = !fill.is_transparent();
+  // Rings never go deeper than the middle: crossed rings would paint a
+  // translucent colour twice. An inside stroke wider than that fills the shape.
+  const float depth = std::min(r.width(), r.height()) * 0.5f;
+  auto in = [depth](float v) { return std::max(v, -depth); };
   if (w == 0.0f) {
     if (!has_fill) return;
-    const float d[2] = {h, -h};
+    const float d[2] = {h, in(-h)};
     const Color32 c[2] = {Color32::TRANSPARENT, fill};
     emit_rings(m, aa_ > 0.0f ? d : d + 1, aa_ > 0.0f ? c : c + 1, aa_ > 0.0f ? 2 : 1, true);
     return;
@@ -467,15 +485,15 @@ void Tessellator::rect_rings(const Rect& r, const CornerRadiusF& cr, Color32 fil
   const float o = kind == StrokeKind::Inside ? 0.0f : (kind == StrokeKind::Middle ? w * 0.5f : w);
   const Color32 inner = has_fill ? fill : Color32::TRANSPARENT;
   if (aa_ > 0.0f) {
-    const float d[4] = {o + h, o - h, o - w + h, o - w - h};
+    const float d[4] = {o + h, in(o - h), in(o - w + h), in(o - w - h)};
     const Color32 c[4] = {Color32::TRANSPARENT, stroke_color, stroke_color, inner};
     emit_rings(m, d, c, 4, has_fill);
   } else {
-    const float d[2] = {o, o - w};
+    const float d[2] = {o, in(o - w)};
     const Color32 c[3] = {stroke_color, stroke_color, inner};
     emit_rings(m, d, c, 2, false);
     if (has_fill) {
-      const float df[1] = {o - w};
+      const float df[1] = {in(o - w)};
       emit_rings(m, df, c + 2, 1, true);
     }
   }

@@ -25,6 +25,13 @@ struct TessellationOptions {
   float arc_tolerance_in_pixels = 0.15f;
 };
 
+// The rounded corner a ring point belongs to (radius 0: a sharp corner).
+struct RingCorner {
+  Pos2 center;
+  float radius = 0.0f;
+  Vec2 diag;  // outward diagonal (+-1, +-1) of the corner
+};
+
 class Tessellator {
  public:
   explicit Tessellator(float pixels_per_point, TessellationOptions options = {});
@@ -76,6 +83,7 @@ class Tessellator {
   TessellationOptions options_;
   std::vector<Pos2> pts_;
   std::vector<Vec2> normals_;
+  std::vector<RingCorner> corner_of_;  // per point of a rounded-rectangle path
   std::vector<Pos2> tmp_;
   std::size_t used_ = 0;  // primitives of `out` filled so far
   std::vector<std::unique_ptr<std::vector<Vec2>>> quarter_;  // unit quarter circles by segment count

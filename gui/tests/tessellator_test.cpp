@@ -713,3 +713,27 @@ TEST(Painter, DebugHelpers) {
 
 }  // namespace
 }  // namespace velko::gui
+
+namespace velko::gui {
+namespace {
+
+TEST(Tessellator, WideStrokeNeverPaintsAPixelTwice) {
+  const Color32 half = Color32::from_black_alpha(128);
+  const Shape cases[] = {
+      Shape::rect_stroke(Rect({10, 10}, {30, 20}), {}, {12.0f, half}, StrokeKind::Inside),
+      Shape::rect_stroke(Rect({10, 10}, {30, 20}), CornerRadius::same(3), {30.0f, half}, StrokeKind::Middle),
+      Shape::circle_stroke({50, 50}, 6, {20.0f, half}),
+      Shape(RectShape{Rect({10, 10}, {30, 20}), {}, half, {12.0f, half}, StrokeKind::Inside, 0.0f, 0.0f, {}, {}}),
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    Canvas cv(100, 100);
+    cv.draw(tess(cases[i]));
+    for (float a : cv.a) ASSERT_LE(a, 128.0f / 255.0f + 0.01f) << i;
+  }
+  Canvas cv(100, 100);
+  cv.draw(tess(cases[0]));
+  EXPECT_NEAR(cv.at(20, 15), 128.0f / 255.0f, 0.01f);  // the middle is inked
+}
+
+}  // namespace
+}  // namespace velko::gui
