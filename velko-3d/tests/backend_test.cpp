@@ -16,7 +16,7 @@ namespace {
 using test::near_rgb;
 
 constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-constexpr std::uint32_t kClear = 0x00203040, kWall = 0x00FF0000, kGreen = 0x0000FF00, kBlue = 0x000000FF;
+constexpr std::uint32_t kClear = test::kClearColor, kWall = test::kWallColor, kGreen = 0x0000FF00, kBlue = 0x000000FF;
 
 void put_vertices(DrawList& l, std::span<const Vertex3D> v) {
     const std::uint32_t bytes = std::uint32_t(v.size_bytes());
@@ -115,29 +115,7 @@ protected:
     void skip_initial_frames() {
         for (int i = 0; i < kSkipFrames; ++i) frame();
     }
-    // The game's own picture: clear, then a red wall on the left half at depth 0.5.
-    void draw_game_wall() {
-        auto* d = dev.device;
-        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000 | kClear, 1.0f, 0);
-        D3DMATRIX id;
-        std::memcpy(&id, kIdentity, sizeof id);
-        d->SetTransform(D3DTS_WORLD, &id);
-        d->SetTransform(D3DTS_VIEW, &id);
-        d->SetTransform(D3DTS_PROJECTION, &id);
-        d->SetRenderState(D3DRS_ZENABLE, TRUE);
-        d->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-        d->SetRenderState(D3DRS_LIGHTING, FALSE);
-        d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        d->SetTexture(0, nullptr);
-        d->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
-        struct V {
-            float x, y, z;
-            DWORD c;
-        };
-        const V wall[4] = {{-1, -1, 0.5f, 0xFF000000 | kWall}, {-1, 1, 0.5f, 0xFF000000 | kWall},
-                           {0, -1, 0.5f, 0xFF000000 | kWall}, {0, 1, 0.5f, 0xFF000000 | kWall}};
-        d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, wall, sizeof(V));
-    }
+    void draw_game_wall() { test::draw_game_wall(dev.device); }
 
     test::TestDevice dev;
     Velko3D* state = nullptr;

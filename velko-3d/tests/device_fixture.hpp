@@ -24,6 +24,11 @@ struct TestDevice {
     HRESULT reset() { return device->Reset(&params); }
 };
 
+inline constexpr std::uint32_t kClearColor = 0x00203040, kWallColor = 0x00FF0000;
+// The game's own picture: clear (depth 1), then a red wall over the left half at depth 0.5,
+// with identity world, view and projection.
+void draw_game_wall(IDirect3DDevice9* device);
+
 // Texel values of level 0, row by row.
 std::vector<std::uint32_t> read_texels(IDirect3DTexture9* texture);
 

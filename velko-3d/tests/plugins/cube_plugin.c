@@ -1,0 +1,300 @@
+/* C test plug-in for the 3D record: a textured cube in the scene list, a
+ * quad in the overlay list, a texture request from its own pixels, and one
+ * texture and two mesh loads polled across frames. Its vectors carry its own
+ * table, so the host must copy what it keeps and release the rest through it. */
+#include <stdlib.h>
+#include <string.h>
+
+#include "velko/velko_3d.h"
+
+VELKO_DECLARE_API_VERSION;
+
+static void VELKO_CALL own_destroy(void *p) {
+    VelkoVec *v = (VelkoVec *)p;
+    if (v->cap) free(v->ptr);
+    v->ptr = NULL;
+    v->len = v->cap = 0;
+}
+static uint8_t VELKO_CALL own_grow_bytes(void *p, uint32_t cap);
+static const VelkoVecTable own_bytes = {VELKO_VEC_TABLE_MASK, NULL, NULL, own_destroy, own_grow_bytes, NULL};
+static uint8_t VELKO_CALL own_grow_bytes(void *p, uint32_t cap) {
+    VelkoVec *v = (VelkoVec *)p;
+    void *n;
+    if (cap <= v->cap) return 1;
+    n = realloc(v->cap ? v->ptr : NULL, cap);
+    if (!n) return 0;
+    v->ptr = n;
+    v->cap = cap;
+    return 1;
+}
+static int g_released_own = 0;
+static void VELKO_CALL own_destroy_counted(void *p) {
+    ++g_released_own;
+    own_destroy(p);
+}
+static const VelkoVecTable own_counted = {VELKO_VEC_TABLE_MASK, NULL, NULL, own_destroy_counted, NULL, NULL};
+
+static VelkoVec own_copy(const void *data, uint32_t elements, uint32_t size) {
+    VelkoVec v;
+    v.ptr = malloc((elements * size) != 0 ? elements * size : 1);
+    memcpy(v.ptr, data, elements * size);
+    v.len = v.cap = elements;
+    v.vtable = &own_counted;
+    return v;
+}
+
+/* Appends through the vector's own table (the host's for the record's). */
+static int push(VelkoVec *v, const void *item, uint32_t size) {
+    if (v->len == v->cap) {
+        uint32_t want = v->cap < 4 ? 4 : v->cap * 2;
+        if (!v->vtable->grow_to(v, want)) return 0;
+    }
+    memcpy((uint8_t *)v->ptr + v->len * size, item, size);
+    ++v->len;
+    return 1;
+}
+static void push_bytes(VelkoVec *v, const void *data, uint32_t n) {
+    uint32_t i;
+    for (i = 0; i < n; ++i) push(v, (const uint8_t *)data + i, 1);
+}
+/* Vertices go over the front of the buffer, after this frame's used bytes. */
+static void put_vertices(DrawList *l, const Vertex3D *v, uint32_t n) {
+    uint32_t bytes = n * (uint32_t)sizeof(Vertex3D);
+    while (l->vertices.len < l->used_vertex_bytes + bytes) {
+        uint8_t zero = 0;
+        push(&l->vertices, &zero, 1);
+    }
+    memcpy((uint8_t *)l->vertices.ptr + l->used_vertex_bytes, v, bytes);
+    l->used_vertex_bytes += bytes;
+}
+static void put_command(DrawList *l, uint32_t primitive, uint32_t vc, uint32_t ic, TextureKey key) {
+    DrawCommand c;
+    memset(&c, 0, sizeof c);
+    c.world[0] = c.world[5] = c.world[10] = c.world[15] = 1.0f;
+    c.vertex_count = vc;
+    c.index_count = ic;
+    c.fill_mode = 3;
+    c.texture = key;
+    c.primitive = primitive;
+    push(&l->commands, &c, sizeof c);
+}
+
+static void with_lock(VelkoSharedPtr results, void (*fn)(VelkoMap *map, void *ctx), void *ctx) {
+    VelkoMapLock *lock = (VelkoMapLock *)results.value;
+    lock->table->lock(lock);
+    fn(&lock->value, ctx);
+    lock->table->unlock(lock);
+}
+
+typedef struct Register {
+    uint64_t id;
+    uint32_t mesh;
+} Register;
+static void register_pending(VelkoMap *map, void *ctx) {
+    Register *r = (Register *)ctx;
+    if (r->mesh) {
+        MeshPollInner p;
+        memset(&p, 0, sizeof p);
+        p.state = POLL_PENDING;
+        map->ops->insert(map, &r->id, &p, NULL);
+    } else {
+        TexturePollInner p;
+        memset(&p, 0, sizeof p);
+        p.state = POLL_PENDING;
+        map->ops->insert(map, &r->id, &p, NULL);
+    }
+}
+
+static char g_png[512], g_obj[512];
+static uint64_t g_texture_key_id, g_texture_load, g_mesh_load, g_bad_mesh_load;
+static int g_frames;
+/* What the test reads back: -1 pending, 0 loaded, 1 failed. */
+static int g_texture_outcome = -1, g_mesh_outcome = -1, g_bad_mesh_outcome = -1;
+static uint32_t g_texture_width, g_mesh_indices, g_mesh_texcoords;
+
+typedef struct Poll {
+    uint64_t id;
+    int *outcome;
+    uint32_t mesh;
+} Poll;
+static void take_finished(VelkoMap *map, void *ctx) {
+    Poll *p = (Poll *)ctx;
+    if (p->mesh) {
+        MeshPollInner r;
+        const MeshPollInner *got = (const MeshPollInner *)map->ops->get(map, &p->id);
+        if (!got || got->state != POLL_FINISHED) return;
+        map->ops->remove_entry(map, &p->id, NULL, &r);
+        *p->outcome = r.outcome;
+        if (r.outcome == POLL_LOADED) {
+            const VelkoVec *meshes = (const VelkoVec *)r.payload.meshes.value;
+            const MeshData *m = (const MeshData *)meshes->ptr;
+            g_mesh_indices = meshes->len ? m->indices.len : 0;
+            g_mesh_texcoords = meshes->len ? m->texcoords.len : 0;
+            velko_shared_release(&r.payload.meshes);
+        } else {
+            r.payload.message.vtable->destroy(&r.payload.message);
+        }
+    } else {
+        TexturePollInner r;
+        const TexturePollInner *got = (const TexturePollInner *)map->ops->get(map, &p->id);
+        if (!got || got->state != POLL_FINISHED) return;
+        map->ops->remove_entry(map, &p->id, NULL, &r);
+        *p->outcome = r.outcome;
+        if (r.outcome == POLL_LOADED) {
+            g_texture_width = r.width;
+            r.payload.pixels.vtable->destroy(&r.payload.pixels);
+        } else {
+            r.payload.message.vtable->destroy(&r.payload.message);
+        }
+    }
+}
+
+static VelkoString own_string(const char *text) {
+    VelkoString s;
+    uint32_t n = (uint32_t)strlen(text);
+    s.ptr = (uint8_t *)malloc(n ? n : 1);
+    memcpy(s.ptr, text, n);
+    s.len = s.cap = n;
+    s.vtable = &own_counted;
+    return s;
+}
+
+static void queue_mesh(Velko3D *s, uint64_t id, const char *path, uint32_t flip) {
+    MeshLoadRequest m;
+    Register reg;
+    memset(&m, 0, sizeof m);
+    m.id = id;
+    m.path = own_string(path);
+    m.flip_v = flip;
+    push(&s->mesh_load_requests, &m, sizeof m);
+    reg.id = id;
+    reg.mesh = 1;
+    with_lock(s->mesh_results, register_pending, &reg);
+}
+
+static void VELKO_CALL render_3d(void *record, const void *host_context) {
+    Velko3D *s = (Velko3D *)record;
+    TextureKey key;
+    (void)host_context;
+    if (g_frames++ == 0) {
+        uint32_t green = 0xFF00FF00u;
+        TextureCreateRequest req;
+        TextureLoadRequest load;
+        Register reg;
+        g_texture_key_id = s->next_id++;
+        memset(&req, 0, sizeof req);
+        req.pixels = own_copy(&green, 1, 4);
+        req.width = req.height = 1;
+        req.key.kind = TEXTURE_KIND_MANAGED;
+        req.key.id = g_texture_key_id;
+        push(&s->texture_requests, &req, sizeof req);
+
+        g_texture_load = s->next_id++;
+        load.id = g_texture_load;
+        load.path = own_string(g_png);
+        push(&s->texture_load_requests, &load, sizeof load);
+        reg.id = g_texture_load;
+        reg.mesh = 0;
+        with_lock(s->texture_results, register_pending, &reg);
+
+        g_mesh_load = s->next_id++;
+        queue_mesh(s, g_mesh_load, g_obj, 1);
+        g_bad_mesh_load = s->next_id++;
+        queue_mesh(s, g_bad_mesh_load, "no such file.obj", 0);
+    } else {
+        Poll p;
+        p.mesh = 0;
+        p.id = g_texture_load;
+        p.outcome = &g_texture_outcome;
+        with_lock(s->texture_results, take_finished, &p);
+        p.mesh = 1;
+        p.id = g_mesh_load;
+        p.outcome = &g_mesh_outcome;
+        with_lock(s->mesh_results, take_finished, &p);
+        p.id = g_bad_mesh_load;
+        p.outcome = &g_bad_mesh_outcome;
+        with_lock(s->mesh_results, take_finished, &p);
+    }
+
+    /* The cube's front face at depth 0.6, behind nothing but the game's wall. */
+    {
+        static const float h = 0.4f, z0 = 0.6f, z1 = 0.8f;
+        Vertex3D v[8];
+        static const uint32_t idx[36] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                                         3, 2, 6, 3, 6, 7, 1, 2, 6, 1, 6, 5, 0, 3, 7, 0, 7, 4};
+        int i;
+        for (i = 0; i < 8; ++i) {
+            v[i].x = (i == 0 || i == 1 || i == 4 || i == 5) ? -h : h;
+            v[i].y = (i == 0 || i == 3 || i == 4 || i == 7) ? -h : h;
+            v[i].z = i < 4 ? z0 : z1;
+            v[i].color = 0xFFFFFFFFu;
+            v[i].u = v[i].v = 0.5f;
+        }
+        put_vertices(&s->scene_list, v, 8);
+        push_bytes(&s->scene_list.indices, idx, sizeof idx);
+        key.kind = TEXTURE_KIND_MANAGED;
+        key._pad = 0;
+        key.id = g_texture_key_id;
+        put_command(&s->scene_list, PRIMITIVE_TRIANGLES, 8, 36, key);
+    }
+    /* A blue quad on the overlay list, over the game's wall. */
+    {
+        Vertex3D q[4];
+        static const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+        const float x0 = -0.75f, x1 = -0.25f, y0 = -0.25f, y1 = 0.25f;
+        int i;
+        for (i = 0; i < 4; ++i) {
+            q[i].x = (i < 2) ? x0 : x1;
+            q[i].y = (i == 0 || i == 3) ? y0 : y1;
+            q[i].z = 0.9f;
+            q[i].color = 0xFF0000FFu;
+            q[i].u = q[i].v = 0;
+        }
+        put_vertices(&s->overlay_list, q, 4);
+        push_bytes(&s->overlay_list.indices, idx, sizeof idx);
+        key.kind = TEXTURE_KIND_MANAGED;
+        key._pad = 0;
+        key.id = 0;
+        put_command(&s->overlay_list, PRIMITIVE_TRIANGLES, 4, 6, key);
+    }
+}
+
+VELKO_PLUGIN_EXPORT void VELKO_CALL cube_plugin_set_paths(const char *png, const char *obj) {
+    strncpy(g_png, png, sizeof g_png - 1);
+    strncpy(g_obj, obj, sizeof g_obj - 1);
+}
+
+typedef struct CubePluginStatus {
+    uint64_t texture_key_id;
+    int texture_outcome, mesh_outcome, bad_mesh_outcome;
+    uint32_t texture_width, mesh_indices, mesh_texcoords;
+    int released_own;
+} CubePluginStatus;
+
+VELKO_PLUGIN_EXPORT void VELKO_CALL cube_plugin_status(CubePluginStatus *out) {
+    out->texture_key_id = g_texture_key_id;
+    out->texture_outcome = g_texture_outcome;
+    out->mesh_outcome = g_mesh_outcome;
+    out->bad_mesh_outcome = g_bad_mesh_outcome;
+    out->texture_width = g_texture_width;
+    out->mesh_indices = g_mesh_indices;
+    out->mesh_texcoords = g_mesh_texcoords;
+    out->released_own = g_released_own;
+}
+
+VELKO_PLUGIN_EXPORT void VELKO_CALL init(VelkoPluginObject *out, const VelkoApiBundle *api) {
+    static const char name[] = "cube";
+    (void)api;
+    memset(out, 0, sizeof *out);
+    out->name.ptr = (uint8_t *)malloc(sizeof name);
+    memcpy(out->name.ptr, name, sizeof name - 1);
+    out->name.len = out->name.cap = sizeof name - 1;
+    out->name.vtable = &own_bytes;
+    out->subtitle.vtable = &own_bytes;
+    out->on_lobby_update.tag = out->on_quest_update.tag = VELKO_ABSENT;
+    out->on_quest_ending_update.tag = out->on_quest_complete_update.tag = VELKO_ABSENT;
+    out->on_save.tag = out->manager_ui.tag = out->overlay_ui.tag = VELKO_ABSENT;
+    out->render_3d.tag = VELKO_PRESENT;
+    out->render_3d.fn = render_3d;
+    out->init_error.tag = VELKO_ABSENT;
+}
