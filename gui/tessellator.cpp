@@ -580,7 +580,18 @@ void Tessellator::rect(const RectShape& s, Mesh& m) {
   auto cr = [&](std::uint8_t v) { return std::min(float(v) * ppp_, max_r); };
   const float nw = cr(s.corner_radius.nw), ne = cr(s.corner_radius.ne), sw = cr(s.corner_radius.sw),
               se = cr(s.corner_radius.se);
-  if (!rotated && !s.brush && !(blur > 0.0f) && r.is_positive() && (w == 0.0f || w >= aa_)) {
+  if (!rotated && !s.brush && r.is_positive() && (w == 0.0f || w >= aa_)) {
+    if (blur > aa_ && !s.fill.is_transparent()) {
+      // Soft edge as wide as the blur, centred on the outline; its inner side
+      // turns sharp where it is deeper than a corner's radius instead of crossing.
+      rounded_rect_path(r, nw, ne, se, sw);
+      const float depth = std::min(r.width(), r.height()) * 0.5f;
+      const float d[2] = {blur * 0.5f, std::max(-blur * 0.5f, -depth)};
+      const Color32 c[2] = {Color32::TRANSPARENT, s.fill};
+      emit_rings(m, d, c, 2, true);
+      if (w > 0.0f) rect_rings(r, {nw, ne, sw, se}, Color32::TRANSPARENT, w, s.stroke.color, s.stroke_kind, m);
+      return;
+    }
     rect_rings(r, {nw, ne, sw, se}, s.fill, w, s.stroke.color, s.stroke_kind, m);
     return;
   }

@@ -737,3 +737,25 @@ TEST(Tessellator, WideStrokeNeverPaintsAPixelTwice) {
 
 }  // namespace
 }  // namespace velko::gui
+
+namespace velko::gui {
+namespace {
+
+TEST(Tessellator, BlurWiderThanTheCornersStaysSingleAndBounded) {
+  const Color32 half = Color32::from_black_alpha(128);
+  const Rect r({30, 30}, {70, 60});
+  Shadow sh{half, 0, 0, 20, 0};
+  Canvas cv(100, 100);
+  cv.draw(tess(Shape(sh.as_shape(r, CornerRadius::same(3)))));
+  const Rect reach = r.expand(10.0f);
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      ASSERT_LE(cv.at(x, y), 128.0f / 255.0f + 0.01f) << x << "," << y;
+      if (!reach.contains({x + 0.5f, y + 0.5f})) ASSERT_LT(cv.at(x, y), kNoInk) << x << "," << y;
+    }
+  }
+  EXPECT_NEAR(cv.at(50, 45), 128.0f / 255.0f, 0.01f);
+}
+
+}  // namespace
+}  // namespace velko::gui
