@@ -72,7 +72,15 @@ Mesh& Tessellator::target(const Rect& clip_px, TextureId tex, std::vector<Clippe
     ClippedPrimitive& last = (*out)[used_ - 1];
     if (last.mesh.texture_id == tex && last.clip_rect == clip_px) return last.mesh;
     if (last.mesh.indices.empty()) {
-      // Nothing was drawn into it: reuse it for the new run.
+      // Nothing was drawn into it: drop it if the run before continues, else
+      // reuse it for the new run.
+      if (used_ > 1) {
+        ClippedPrimitive& prev = (*out)[used_ - 2];
+        if (prev.mesh.texture_id == tex && prev.clip_rect == clip_px) {
+          --used_;
+          return prev.mesh;
+        }
+      }
       last.mesh.vertices.clear();
       last.mesh.texture_id = tex;
       last.clip_rect = clip_px;

@@ -287,6 +287,9 @@ TEST(Tessellator, MergesRunsOfEqualTextureAndClip) {
       {"image between", {{kScreen, r1}, {kScreen, img}, {kScreen, r2}},
        {{kScreen, kFontTexture}, {kScreen, TextureId::user(3)}, {kScreen, kFontTexture}}},
       {"clip culled shape does not split a run", {{kScreen, r1}, {b, r1}, {kScreen, r2}}, {{kScreen, kFontTexture}}},
+      {"shape that draws nothing does not split a run",
+       {{kScreen, r1}, {b, Shape::circle_filled({60, 10}, 3, Color32::TRANSPARENT)}, {kScreen, r2}},
+       {{kScreen, kFontTexture}}},
       {"nested list", {{kScreen, Shape::list({r1, Shape::list({r2, img})})}},
        {{kScreen, kFontTexture}, {kScreen, TextureId::user(3)}}},
   };
