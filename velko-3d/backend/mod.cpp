@@ -1,5 +1,6 @@
 #include "backend/mod.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -313,14 +314,69 @@ bool managed_texture_info(const Velko3D& state, const TextureKey& key, ManagedTe
 
 std::size_t managed_texture_count(const Velko3D& state) { return backend_of(state).managed.size(); }
 
+namespace {
+
+template <class Req>
+void note_new_loads(const VelkoVec& requests, std::uint32_t from, std::vector<std::uint64_t>& ids,
+                    const VelkoSharedPtr& results) {
+    for (std::uint32_t i = from; i < requests.len; ++i) ids.push_back(vec_data<Req>(requests)[i].id);
+    if (ids.size() < 256) return;
+    // Loads whose results were taken out need no withdrawal any more.
+    MapGuard guard(results);
+    std::erase_if(ids, [&](std::uint64_t id) { return guard.map()->ops->get(guard.map(), &id) == nullptr; });
+}
+
+void withdraw_loads(Velko3D& state, const Backend::OwnedLoads& loads) {
+    {
+        MapGuard guard(state.texture_results);
+        for (std::uint64_t id : loads.textures) guard.remove(id);
+    }
+    {
+        MapGuard guard(state.mesh_results);
+        for (std::uint64_t id : loads.meshes) guard.remove(id);
+    }
+    auto* pending = vec_data<PendingTextureLoad>(state.pending_texture_loads);
+    std::uint32_t kept = 0;
+    for (std::uint32_t i = 0; i < state.pending_texture_loads.len; ++i) {
+        const bool theirs = std::find(loads.textures.begin(), loads.textures.end(), pending[i].id) != loads.textures.end();
+        if (!theirs) pending[kept++] = pending[i];
+    }
+    state.pending_texture_loads.len = kept;
+}
+
+}  // namespace
+
+void release_loads_of_absent(Velko3D& state, std::span<const Plugin3dCall> entries) {
+    Backend& b = backend_of(state);
+    for (auto it = b.loads_by_owner.begin(); it != b.loads_by_owner.end();) {
+        const bool present = std::any_of(entries.begin(), entries.end(),
+                                         [&](const Plugin3dCall& e) { return e.render_3d == it->first; });
+        if (present) {
+            ++it;
+            continue;
+        }
+        withdraw_loads(state, it->second);
+        it = b.loads_by_owner.erase(it);
+    }
+}
+
 void run_3d_pass(Velko3D& state, IDirect3DDevice9* device, std::span<const Plugin3dCall> entries,
                  const void* host_context) {
     begin_3d_frame(state);
+    release_loads_of_absent(state, entries);
+    Backend& b = backend_of(state);
     for (const Plugin3dCall& entry : entries) {
         if (entry.render_3d) {
+            const std::uint32_t textures_before = state.texture_load_requests.len;
+            const std::uint32_t meshes_before = state.mesh_load_requests.len;
             entry.render_3d(&state, host_context);
             // Paths a plug-in handed over become ours while its module is loaded.
             adopt_load_requests(state);
+            auto& owned = b.loads_by_owner[entry.render_3d];
+            note_new_loads<TextureLoadRequest>(state.texture_load_requests, std::min(textures_before, state.texture_load_requests.len),
+                                               owned.textures, state.texture_results);
+            note_new_loads<MeshLoadRequest>(state.mesh_load_requests, std::min(meshes_before, state.mesh_load_requests.len),
+                                            owned.meshes, state.mesh_results);
         }
         if (!entry.textures) continue;
         auto r = create_requested_textures(state, device, *entry.textures);

@@ -82,6 +82,9 @@ struct Plugin3dCall {
 // order, then the scene pass. Errors are fatal "Velko3D draw error: ...".
 void run_3d_pass(Velko3D& state, IDirect3DDevice9* device, std::span<const Plugin3dCall> entries,
                  const void* host_context);
+// Withdraws the loads and results of plug-ins no longer among `entries`
+// (unloaded, or dropped by a rescan); run_3d_pass does this each frame.
+void release_loads_of_absent(Velko3D& state, std::span<const Plugin3dCall> entries);
 // The device pointer held in the game's device slot (see game_device_slot).
 inline IDirect3DDevice9* device_in_slot(std::uint32_t slot) {
     return *reinterpret_cast<IDirect3DDevice9* const volatile*>(static_cast<std::uintptr_t>(slot));

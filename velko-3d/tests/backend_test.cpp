@@ -81,6 +81,8 @@ struct PluginScript {
     std::vector<TextureCreateRequest> requests;
     bool cube = false;
     bool overlay_quad = false;
+    bool queue_load = false;
+    std::uint64_t load_id = 0;
     int calls = 0;
 };
 PluginScript g_scripts[2];
@@ -91,6 +93,15 @@ void VELKO_CALL fake_render_3d(void* record, const void*) {
     ++p.calls;
     for (auto& r : p.requests) vec_push(s.texture_requests, r);
     p.requests.clear();
+    if (p.queue_load) {
+        p.queue_load = false;
+        p.load_id = s.next_id++;
+        vec_push(s.texture_load_requests, TextureLoadRequest{p.load_id, host_string("velko_3d_missing_file.png")});
+        TexturePollInner pending{};
+        pending.state = POLL_PENDING;
+        MapGuard(s.texture_results).insert(p.load_id, pending);
+        vec_push(s.pending_texture_loads, PendingTextureLoad{p.load_id, managed(60 + N)});
+    }
     if (p.cube) put_cube(s.scene_list, 0.4f, 0.1f, 0.7f, managed(50));
     if (p.overlay_quad) put_quad(s.overlay_list, -0.75f, -0.25f, -0.25f, 0.25f, 0.9f, 0xFF0000FF, managed(0));
 }
@@ -204,6 +215,32 @@ TEST_F(Backend3d, UnloadRemovesTexturesAtTheNextFrameBeginAndWarnsForDoubleCharg
     EXPECT_TRUE(log.contains("Freed texture Managed 30"));
     EXPECT_EQ(state->pending_texture_loads.len, 0u);
     EXPECT_FALSE(remove_texture(*state, managed(30)));
+}
+
+TEST_F(Backend3d, LoadsOfAPluginThatIsGoneAreWithdrawn) {
+    g_scripts[0].queue_load = true;
+    g_scripts[1].queue_load = true;
+    frame();
+    const Plugin3dCall only_second[1] = {{&fake_render_3d<1>, &textures[1]}};
+    run_3d_pass(*state, dev.device, only_second, nullptr);
+    // Wait for the second plug-in's load; the first one's ran alongside it.
+    for (int i = 0; i < 1000; ++i) {
+        {
+            MapGuard g(state->texture_results);
+            auto* v = g.get<TexturePollInner>(g_scripts[1].load_id);
+            if (v && v->state == POLL_FINISHED) break;
+        }
+        Sleep(5);
+    }
+    Sleep(50);
+    MapGuard g(state->texture_results);
+    EXPECT_EQ(g.get<TexturePollInner>(g_scripts[0].load_id), nullptr);
+    auto* kept = g.get<TexturePollInner>(g_scripts[1].load_id);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->state, std::uint32_t(POLL_FINISHED));
+    EXPECT_EQ(kept->outcome, POLL_FAILED);
+    ASSERT_EQ(state->pending_texture_loads.len, 1u);
+    EXPECT_EQ(vec_data<PendingTextureLoad>(state->pending_texture_loads)[0].id, g_scripts[1].load_id);
 }
 
 TEST_F(Backend3d, FindTextureErrorTexts) {
