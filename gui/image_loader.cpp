@@ -273,10 +273,17 @@ TexturePoll ImageLoaders::try_load_texture(std::string_view uri, const TextureOp
       shared_->entries.emplace(key, Shared::Entry{});
       ++shared_->in_flight;
       shared_->queue.push_back({key, std::string(uri), hint});
-      if (shared_->synchronous)
-        run_now = true;
-      else
+      if (!shared_->synchronous) {
         shared_->spawn_locked();
+        // Always pending on the first request, however fast the worker is.
+        TexturePoll pending;
+        if (auto e = shared_->entries.find(key); e != shared_->entries.end() && e->second.state == Shared::State::Failed) {
+          pending.state = TexturePoll::State::Failed;  // no thread could start
+          pending.error = e->second.error;
+        }
+        return pending;
+      }
+      run_now = true;
     }
   }
   if (run_now) {
