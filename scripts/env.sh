@@ -23,6 +23,9 @@ velko_start_wine() {
     wineserver -w || true
   fi
   wineserver -p >/dev/null 2>&1 || true
+  # Wine's desktop binds to the display of the first program that needs it;
+  # wine-run falls back to this one when a shell has none.
+  echo "$DISPLAY" > "$WINEPREFIX/velko-display"
   # Start Wine's own services now, detached from any test's output pipe:
   # started by a test they would keep its pipe open after it ends.
   wine wineboot </dev/null >/dev/null 2>&1 || true
