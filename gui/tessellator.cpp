@@ -363,21 +363,19 @@ void Tessellator::rounded_rect_path(const Rect& r, float nw, float ne, float se,
   }
   pts_.resize(total);
   normals_.resize(total);
-  corner_of_.resize(total);
   Pos2* p = pts_.data();
   Vec2* nn = normals_.data();
-  RingCorner* co = corner_of_.data();
-  for (const Corner& k : corners) {
-    const RingCorner rc{k.c, k.rad, {k.ax + k.bx, k.ay + k.by}};
+  std::size_t first = 0;
+  for (int ci = 0; ci < 4; ++ci) {
+    const Corner& k = corners[ci];
+    corner_of_[ci] = {k.c, k.rad, {k.ax + k.bx, k.ay + k.by}, first, std::size_t(k.n) + 1};
+    first += std::size_t(k.n) + 1;
     if (k.n == 0) {
       *p++ = k.c;
-      *nn++ = rc.diag;  // mitre of a right angle
-      *co++ = rc;
+      *nn++ = corner_of_[ci].diag;  // mitre of a right angle
       continue;
     }
-    for (int i = 0; i <= k.n; ++i) co[i] = rc;
-    co += k.n + 1;
-    const auto& t = quarter_circle(k.n);
+    const auto& t = k.n == last_quarter_n_ && last_quarter_ ? *last_quarter_ : quarter_circle(k.n);
     // Inner arc points sit between two chords: their mitre is 1 / cos(step / 2).
     // They also go half a sagitta outwards so chords straddle the arc instead
     // of cutting inside it (which shrinks circles visibly).
@@ -398,8 +396,8 @@ namespace {
 
 // R rings known at compile time: the per-point loops unroll.
 template <int R>
-void emit_rings_t(const std::vector<Pos2>& pts, const std::vector<Vec2>& normals, const RingCorner* corners, Mesh& m,
-                  const float* d, const Color32* c, bool fan) {
+void emit_rings_t(const std::vector<Pos2>& pts, const std::vector<Vec2>& normals, const RingCorner (&corners)[4],
+                  Mesh& m, const float* d, const Color32* c, bool fan) {
   const int rings = R;
   const std::size_t n = pts.size();
   if (n < 3) return;
@@ -419,23 +417,26 @@ void emit_rings_t(const std::vector<Pos2>& pts, const std::vector<Vec2>& normals
   Vertex* __restrict v = m.vertices.data() + v0;
   const Pos2* __restrict pp = pts.data();
   const Vec2* __restrict pn = normals.data();
-  for (std::size_t i = 0; i < n; ++i) {
-    const float px = pp[i].x, py = pp[i].y, nx = pn[i].x, ny = pn[i].y;
+  for (int ci = 0; ci < 4; ++ci) {
+    const RingCorner& k = corners[ci];
+    // Deeper than the corner's radius the inset outline has a sharp corner;
+    // following the arc's normals there would cross over.
+    bool sharp[R];
+    Pos2 at[R];
     for (int j = 0; j < R; ++j) {
-      if (dd[j] <= -corners[i].radius) {
-        // Deeper than the corner's radius the inset outline has a sharp
-        // corner; following the arc's normals would cross over.
-        const RingCorner& k = corners[i];
-        v[j].pos.x = k.center.x + k.diag.x * (k.radius + dd[j]);
-        v[j].pos.y = k.center.y + k.diag.y * (k.radius + dd[j]);
-      } else {
-        v[j].pos.x = px + nx * dd[j];
-        v[j].pos.y = py + ny * dd[j];
-      }
-      v[j].uv = kWhiteUv;
-      v[j].color = Color32::from_word(cw[j]);
+      sharp[j] = dd[j] <= -k.radius;
+      at[j] = {k.center.x + k.diag.x * (k.radius + dd[j]), k.center.y + k.diag.y * (k.radius + dd[j])};
     }
-    v += R;
+    const std::size_t end = std::min(k.first + k.count, n);
+    for (std::size_t i = k.first; i < end; ++i) {
+      const float px = pp[i].x, py = pp[i].y, nx = pn[i].x, ny = pn[i].y;
+      for (int j = 0; j < R; ++j) {
+        v[j].pos = sharp[j] ? at[j] : Pos2(px + nx * dd[j], py + ny * dd[j]);
+        v[j].uv = kWhiteUv;
+        v[j].color = Color32::from_word(cw[j]);
+      }
+      v += R;
+    }
   }
   std::uint32_t* __restrict ix = m.indices.data() + i0;
   const std::uint32_t RR = std::uint32_t(rings);
@@ -466,9 +467,10 @@ void emit_rings_t(const std::vector<Pos2>& pts, const std::vector<Vec2>& normals
 
 void Tessellator::emit_rings(Mesh& m, const float* d, const Color32* c, int rings, bool fan) {
   switch (rings) {
-    case 1: return emit_rings_t<1>(pts_, normals_, corner_of_.data(), m, d, c, fan);
-    case 2: return emit_rings_t<2>(pts_, normals_, corner_of_.data(), m, d, c, fan);
-    default: return emit_rings_t<4>(pts_, normals_, corner_of_.data(), m, d, c, fan);
+    case 1: return emit_rings_t<1>(pts_, normals_, corner_of_, m, d, c, fan);
+    case 2: return emit_rings_t<2>(pts_, normals_, corner_of_, m, d, c, fan);
+    case 3: return emit_rings_t<3>(pts_, normals_, corner_of_, m, d, c, fan);
+    default: return emit_rings_t<4>(pts_, normals_, corner_of_, m, d, c, fan);
   }
 }
 
@@ -492,7 +494,12 @@ void Tessellator::rect_rings(const Rect& r, const CornerRadiusF& cr, Color32 fil
   // Offset of the stroke's outer edge from the rectangle's edge.
   const float o = kind == StrokeKind::Inside ? 0.0f : (kind == StrokeKind::Middle ? w * 0.5f : w);
   const Color32 inner = has_fill ? fill : Color32::TRANSPARENT;
-  if (aa_ > 0.0f) {
+  if (aa_ > 0.0f && std::fabs(w - aa_) < 1e-4f) {
+    // A stroke exactly one feather wide: its two inner rings coincide.
+    const float d[3] = {o + h, in(o - h), in(o - w - h)};
+    const Color32 c[3] = {Color32::TRANSPARENT, stroke_color, inner};
+    emit_rings(m, d, c, 3, has_fill);
+  } else if (aa_ > 0.0f) {
     const float d[4] = {o + h, in(o - h), in(o - w + h), in(o - w - h)};
     const Color32 c[4] = {Color32::TRANSPARENT, stroke_color, stroke_color, inner};
     emit_rings(m, d, c, 4, has_fill);

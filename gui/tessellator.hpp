@@ -25,11 +25,12 @@ struct TessellationOptions {
   float arc_tolerance_in_pixels = 0.15f;
 };
 
-// The rounded corner a ring point belongs to (radius 0: a sharp corner).
+// A corner of a rounded-rectangle path (radius 0: sharp) and its points.
 struct RingCorner {
   Pos2 center;
   float radius = 0.0f;
   Vec2 diag;  // outward diagonal (+-1, +-1) of the corner
+  std::size_t first = 0, count = 0;
 };
 
 class Tessellator {
@@ -72,7 +73,8 @@ class Tessellator {
   void fill_convex(Color32 c, float feather, Mesh& m, const Rect* uv_rect, const Rect* uv);
   // Closed rounded-rectangle outline with exact outward normals into pts_/normals_.
   void rounded_rect_path(const Rect& r, float nw, float ne, float se, float sw);
-  // Rings of vertices offset by d[j] along the normals, coloured c[j];
+  // Rings of vertices around the last rounded_rect_path, offset by d[j] along
+  // its normals and coloured c[j];
   // optionally a fan over the innermost ring.
   void emit_rings(Mesh& m, const float* d, const Color32* c, int rings, bool fan);
   const std::vector<Vec2>& quarter_circle(int n);
@@ -83,7 +85,7 @@ class Tessellator {
   TessellationOptions options_;
   std::vector<Pos2> pts_;
   std::vector<Vec2> normals_;
-  std::vector<RingCorner> corner_of_;  // per point of a rounded-rectangle path
+  RingCorner corner_of_[4];  // of the last rounded-rectangle path
   std::vector<Pos2> tmp_;
   std::size_t used_ = 0;  // primitives of `out` filled so far
   std::vector<std::unique_ptr<std::vector<Vec2>>> quarter_;  // unit quarter circles by segment count
