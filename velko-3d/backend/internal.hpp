@@ -45,6 +45,7 @@ struct Backend {
     std::unordered_map<VelkoRender3dFn, OwnedLoads> loads_by_owner;
     std::uint32_t max_texture_width = 0, max_texture_height = 0;
     std::uint32_t skipped_commands_warned = 0;
+    std::vector<PlannedDraw> plan;  // reused by every pass
 };
 
 inline Backend& backend_of(const Velko3D& state) { return *static_cast<Backend*>(state.managed_textures); }

@@ -174,7 +174,8 @@ Result<void> draw_draw_list(Velko3D& state, IDirect3DDevice9* device, const Draw
     if (r = check(device->SetIndices(index_buffer(state)), "Failed to set indices"); !r) return r;
 
     const auto* commands = vec_data<const DrawCommand>(list.commands);
-    const auto plan = plan_draw_list(commands, list.commands.len, used, vec_data<const std::uint32_t>(list.indices), n);
+    plan_draw_list(commands, list.commands.len, used, vec_data<const std::uint32_t>(list.indices), n, b.plan);
+    const auto& plan = b.plan;
     std::size_t skipped = 0;
     SkipReason last_reason = SkipReason::None;
     for (const PlannedDraw& d : plan) {

@@ -28,10 +28,9 @@ const char* skip_reason_text(SkipReason reason) {
     return "unknown";
 }
 
-std::vector<PlannedDraw> plan_draw_list(const DrawCommand* commands, std::uint32_t command_count,
-                                        std::uint32_t used_vertex_bytes, const std::uint32_t* indices,
-                                        std::uint32_t index_bytes) {
-    std::vector<PlannedDraw> out;
+void plan_draw_list(const DrawCommand* commands, std::uint32_t command_count, std::uint32_t used_vertex_bytes,
+                    const std::uint32_t* indices, std::uint32_t index_bytes, std::vector<PlannedDraw>& out) {
+    out.clear();
     out.reserve(command_count);
     const std::uint64_t vertices = used_vertex_bytes / sizeof(Vertex3D);
     const std::uint64_t index_total = index_bytes / 4;
@@ -74,7 +73,6 @@ std::vector<PlannedDraw> plan_draw_list(const DrawCommand* commands, std::uint32
         if (indexed) first += c.index_count;
         base += c.vertex_count;
     }
-    return out;
 }
 
 void copy_pixels_to_rect(const std::uint32_t* pixels, std::uint64_t count, std::uint32_t width,

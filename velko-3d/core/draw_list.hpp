@@ -43,9 +43,16 @@ struct PlannedDraw {
 // Walks the commands with a base vertex and a first index from 0. A command
 // that would reach outside the uploaded data is marked skipped but still
 // advances both counters, so the commands after it draw what they meant.
-std::vector<PlannedDraw> plan_draw_list(const DrawCommand* commands, std::uint32_t command_count,
-                                        std::uint32_t used_vertex_bytes, const std::uint32_t* indices,
-                                        std::uint32_t index_bytes);
+// `out` is reused from frame to frame.
+void plan_draw_list(const DrawCommand* commands, std::uint32_t command_count, std::uint32_t used_vertex_bytes,
+                    const std::uint32_t* indices, std::uint32_t index_bytes, std::vector<PlannedDraw>& out);
+inline std::vector<PlannedDraw> plan_draw_list(const DrawCommand* commands, std::uint32_t command_count,
+                                               std::uint32_t used_vertex_bytes, const std::uint32_t* indices,
+                                               std::uint32_t index_bytes) {
+    std::vector<PlannedDraw> out;
+    plan_draw_list(commands, command_count, used_vertex_bytes, indices, index_bytes, out);
+    return out;
+}
 
 // Row-by-row copy of `count` 4-byte pixels of a width x height image into a
 // locked rectangle of `pitch` bytes per row; never more than `height` rows,
