@@ -118,6 +118,7 @@ struct PathShape {
   bool closed = false;
   // Fills a closed path; the fill is only correct for convex outlines.
   Color32 fill;
+  // Inside/outside apply to closed paths (either winding); open paths are stroked centred.
   PathStroke stroke;
 };
 

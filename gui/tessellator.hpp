@@ -1,6 +1,8 @@
 // Turns shapes into triangle meshes for the renderer. Output is in physical
 // pixels (positions and clip rectangles scaled by pixels_per_point), merged
-// into one mesh per run of equal texture and clip rectangle.
+// into one mesh per run of equal texture and clip rectangle. Untextured shapes
+// sample the white texel (kWhiteUv) of the font atlas, managed texture 0, so
+// they share draws with text.
 #pragma once
 
 #include <memory>
