@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,10 @@ struct Options {
     std::wstring dir;
     std::wstring input;
     int linger_ms = -1;
+    bool wait_for_hooks = false;
+    bool reset_before_present = false;
+    bool invalid_reset = false;
+    bool unhookable_quest_complete = false;
 };
 
 std::string narrow(const std::wstring& w) {
@@ -70,7 +76,8 @@ std::string hex(std::uintptr_t v) {
 [[noreturn]] void usage(const std::string& why) {
     emit("GAME error " + why);
     emit("usage: game [--frames N] [--screenshot FILE] [--edition low|high|both] [--reset-every N]"
-         " [--manager PATH] [--manager-first|--manager-after] [--module-delay MS] [--dir FOLDER] [--input FILE] [--linger MS]");
+         " [--manager PATH] [--manager-first|--manager-after] [--module-delay MS] [--dir FOLDER] [--input FILE] [--linger MS]"
+         " [--wait-for-hooks] [--reset-before-present] [--invalid-reset] [--unhookable-quest-complete]");
     quit(64);
 }
 
@@ -104,6 +111,10 @@ Options parse_options() {
         else if (a == L"--dir") o.dir = value(i);
         else if (a == L"--input") o.input = value(i);
         else if (a == L"--linger") o.linger_ms = number(i);
+        else if (a == L"--wait-for-hooks") o.wait_for_hooks = true;
+        else if (a == L"--reset-before-present") o.reset_before_present = true;
+        else if (a == L"--invalid-reset") o.invalid_reset = true;
+        else if (a == L"--unhookable-quest-complete") o.unhookable_quest_complete = true;
         else usage("unknown option " + narrow(a));
     }
     LocalFree(argv);
@@ -172,7 +183,24 @@ std::string existing_manager_folders(const std::wstring& folder) {
     return found.empty() ? "none" : found;
 }
 
+// Messages the game posted and not yet received, as (message, wparam, lparam).
+using PostedMessage = std::tuple<UINT, WPARAM, LPARAM>;
+std::multiset<PostedMessage> g_posted_pending;
+int g_posted = 0;
+int g_posted_received = 0;
+
+void post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (PostMessageW(hwnd, msg, wp, lp)) {
+        ++g_posted;
+        g_posted_pending.insert({msg, wp, lp});
+    }
+}
+
 LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (auto it = g_posted_pending.find({msg, wp, lp}); it != g_posted_pending.end()) {
+        g_posted_pending.erase(it);
+        ++g_posted_received;
+    }
     switch (msg) {
         case WM_CHAR:
             emit("GAME wm_char " + std::to_string(static_cast<unsigned>(wp)));
@@ -298,7 +326,7 @@ void apply_input(HWND hwnd, const InputEvent& ev) {
             UINT scan = MapVirtualKeyW(ev.code, MAPVK_VK_TO_VSC);
             LPARAM lp = 1 | (static_cast<LPARAM>(scan) << 16);
             if (ev.kind == InputKind::KeyUp) lp |= (1u << 30) | (1u << 31);
-            PostMessageW(hwnd, ev.kind == InputKind::KeyDown ? WM_KEYDOWN : WM_KEYUP, ev.code, lp);
+            post(hwnd, ev.kind == InputKind::KeyDown ? WM_KEYDOWN : WM_KEYUP, ev.code, lp);
             break;
         }
         case InputKind::SendDown:
@@ -315,14 +343,14 @@ void apply_input(HWND hwnd, const InputEvent& ev) {
         case InputKind::Char:
             if (ev.code >= 0x10000) {
                 std::uint32_t v = ev.code - 0x10000;
-                PostMessageW(hwnd, WM_CHAR, 0xD800 + (v >> 10), 1);
-                PostMessageW(hwnd, WM_CHAR, 0xDC00 + (v & 0x3FF), 1);
+                post(hwnd, WM_CHAR, 0xD800 + (v >> 10), 1);
+                post(hwnd, WM_CHAR, 0xDC00 + (v & 0x3FF), 1);
             } else {
-                PostMessageW(hwnd, WM_CHAR, ev.code, 1);
+                post(hwnd, WM_CHAR, ev.code, 1);
             }
             break;
         case InputKind::Move:
-            PostMessageW(hwnd, WM_MOUSEMOVE, 0, mouse_lp());
+            post(hwnd, WM_MOUSEMOVE, 0, mouse_lp());
             break;
         case InputKind::ButtonDown:
         case InputKind::ButtonUp: {
@@ -334,13 +362,13 @@ void apply_input(HWND hwnd, const InputEvent& ev) {
                         : ev.button == MouseButton::Left  ? MK_LBUTTON
                         : ev.button == MouseButton::Right ? MK_RBUTTON
                                                           : MK_MBUTTON;
-            PostMessageW(hwnd, msg, mk, mouse_lp());
+            post(hwnd, msg, mk, mouse_lp());
             break;
         }
         case InputKind::Wheel: {
             POINT p{ev.x, ev.y};
             ClientToScreen(hwnd, &p);  // wheel positions are in screen coordinates
-            PostMessageW(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<short>(ev.code)),
+            post(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<short>(ev.code)),
                          MAKELPARAM(static_cast<short>(p.x), static_cast<short>(p.y)));
             break;
         }
@@ -400,6 +428,52 @@ std::vector<InputEvent> read_input(const std::wstring& file) {
     return script.events;
 }
 
+// The first bytes of a place, to see when something patched it.
+struct Watched {
+    const char* name;
+    const std::uint8_t* at;
+    std::uint8_t pristine[8];
+    bool changed() const { return std::memcmp(at, pristine, sizeof pristine) != 0; }
+};
+
+Watched watch(const char* name, const void* at) {
+    Watched w{name, static_cast<const std::uint8_t*>(at), {}};
+    std::memcpy(w.pristine, at, sizeof w.pristine);
+    return w;
+}
+
+// Rewrites quest_complete_update so that it computes the same, but opens
+// with a two-byte jump: a hook would have to move the jump and the code it
+// leads to, which a relocator must refuse.
+void make_quest_complete_unhookable(const Module& m) {
+    std::uint8_t* fn = m.at<std::uint8_t>(m.offsets->quest_complete_update);
+    std::uint32_t counter = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(m.counters() + 3));
+    std::uint8_t code[] = {
+        0xEB, 0x00,                                      // jmp short +0
+        0x69, 0x44, 0x24, 0x04, 0x93, 0x01, 0x00, 0x01,  // imul eax, [esp + 4], 0x01000193
+        0xFF, 0x05, 0, 0, 0, 0,                          // inc dword [counter]
+        0x03, 0x05, 0, 0, 0, 0,                          // add eax, [counter]
+        0xC3,                                            // ret
+    };
+    std::memcpy(code + 12, &counter, 4);
+    std::memcpy(code + 18, &counter, 4);
+    DWORD old = 0;
+    if (!VirtualProtect(fn, sizeof code, PAGE_EXECUTE_READWRITE, &old)) {
+        emit("GAME error cannot patch quest_complete_update");
+        quit(5);
+    }
+    std::memcpy(fn, code, sizeof code);
+    VirtualProtect(fn, sizeof code, old, &old);
+    FlushInstructionCache(GetCurrentProcess(), fn, sizeof code);
+}
+
+std::string changed_names(const std::vector<Watched>& places) {
+    std::string out;
+    for (const Watched& w : places)
+        if (w.changed()) out += (out.empty() ? "" : ",") + std::string(w.name);
+    return out.empty() ? "none" : out;
+}
+
 int run() {
     Options opt = parse_options();
     if (!opt.dir.empty() && !SetCurrentDirectoryW(opt.dir.c_str())) usage("cannot enter " + narrow(opt.dir));
@@ -439,11 +513,49 @@ int run() {
                                      : static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&g_device_record));
         write_camera(m, camera);
     }
+    // The manager binds the low edition when both are loaded: the last one.
+    const Module& bound = modules.back();
+    if (opt.unhookable_quest_complete) make_quest_complete_unhookable(bound);
+    void** vtable = *reinterpret_cast<void***>(device);
+    std::vector<Watched> d3d9_places{watch("present", vtable[17]), watch("reset", vtable[16])};
+    emit("GAME device_methods present=" + hex(reinterpret_cast<std::uintptr_t>(vtable[17])) +
+         " reset=" + hex(reinterpret_cast<std::uintptr_t>(vtable[16])));
+    const ModuleOffsets& bo = *bound.offsets;
+    std::vector<Watched> game_places;
+    for (auto [name, offset] : {std::pair{"lobby_update", bo.lobby_update}, {"quest_update", bo.quest_update},
+                                {"quest_ending_update", bo.quest_ending_update},
+                                {"quest_complete_update", bo.quest_complete_update},
+                                {"rendering_stuff", bo.rendering_stuff}})
+        game_places.push_back(watch(name, bound.at<void>(offset)));
+
     for (Module& m : modules) *m.at<volatile std::uint8_t>(m.offsets->game_state) = 1;
     emit("GAME game_state 1");
 
+    // Until the manager's start-up has ended: both device methods patched and
+    // all five places, or its error box seen.
+    if (opt.wait_for_hooks) {
+        bool seen = false;
+        for (DWORD end = GetTickCount() + 20000; GetTickCount() < end && !seen;) {
+            pump_messages();
+            bool d3d9 = d3d9_places[0].changed() && d3d9_places[1].changed();
+            seen = d3d9 && (changed_names(game_places).find("rendering_stuff") != std::string::npos ||
+                            message_boxes_seen() > 0);
+            if (!seen) MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        }
+        emit(std::string("GAME hooks_seen ") + (seen ? "yes" : "no"));
+    }
+
     int presented = 0, present_failures = 0, stack_failures = 0, checksum_mismatches = 0, event_mismatches = 0;
     int state_mismatches = 0, resets = 0, reset_failures = 0;
+    if (opt.reset_before_present) {
+        D3DPRESENT_PARAMETERS pp = present_parameters(hwnd);
+        HRESULT rr = device->Reset(&pp);
+        ++resets;
+        if (FAILED(rr)) {
+            ++reset_failures;
+            emit("GAME reset_failed before_present hr=" + hex(rr));
+        }
+    }
     std::size_t next_input = 0;
     LONG_PTR wndproc = GetWindowLongPtrW(hwnd, GWLP_WNDPROC);
     bool window_open = true;
@@ -492,6 +604,12 @@ int run() {
         }
         if (opt.reset_every > 0 && (frame + 1) % opt.reset_every == 0 && frame + 1 < opt.frames) {
             D3DPRESENT_PARAMETERS pp = present_parameters(hwnd);
+            if (opt.invalid_reset) {
+                // A copy swap chain has exactly one back buffer: the call must fail.
+                D3DPRESENT_PARAMETERS bad = pp;
+                bad.BackBufferCount = 3;
+                emit("GAME invalid_reset hr=" + hex(static_cast<std::uint32_t>(device->Reset(&bad))));
+            }
             HRESULT rr = device->Reset(&pp);
             ++resets;
             if (FAILED(rr)) {
@@ -521,6 +639,10 @@ int run() {
              " quest_complete_update=" + std::to_string(c[3]));
     }
     emit("GAME event_mismatches " + std::to_string(event_mismatches));
+    emit("GAME patched_device_methods " + changed_names(d3d9_places));
+    emit("GAME patched_game_places " + changed_names(game_places));
+    emit("GAME posted_messages sent=" + std::to_string(g_posted) + " received=" + std::to_string(g_posted_received));
+    emit(std::string("GAME window_unicode ") + (IsWindowUnicode(hwnd) ? "yes" : "no"));
     if (!manager_path.empty()) {
         std::wstring name = manager_path.substr(manager_path.find_last_of(L"\\/") + 1);
         emit(std::string("GAME manager_still_loaded ") + (GetModuleHandleW(name.c_str()) ? "yes" : "no"));
