@@ -22,10 +22,14 @@ Color32 scaled_alpha(Color32 c, float f) { return c.gamma_multiply(f); }
 
 }  // namespace
 
-Tessellator::Tessellator(float pixels_per_point, TessellationOptions options)
-    : ppp_(pixels_per_point > 0.0f && finite(pixels_per_point) ? pixels_per_point : 1.0f), options_(options) {
+Tessellator::Tessellator(float pixels_per_point, TessellationOptions options) : ppp_(1.0f), options_(options) {
+  set_pixels_per_point(pixels_per_point);
   const float f = options_.feathering_size_in_pixels;
   aa_ = options_.feathering && f > 0.0f && finite(f) ? f : 0.0f;
+}
+
+void Tessellator::set_pixels_per_point(float pixels_per_point) {
+  ppp_ = pixels_per_point > 0.0f && finite(pixels_per_point) ? pixels_per_point : 1.0f;
 }
 
 std::vector<ClippedPrimitive> tessellate_shapes(float pixels_per_point, const TessellationOptions& options,

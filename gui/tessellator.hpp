@@ -39,6 +39,9 @@ class Tessellator {
  public:
   explicit Tessellator(float pixels_per_point, TessellationOptions options = {});
 
+  // Keep one tessellator across frames: it caches arc tables and scratch
+  // buffers. A new scale (zoom) applies from the next call.
+  void set_pixels_per_point(float pixels_per_point);
   float pixels_per_point() const { return ppp_; }
   const TessellationOptions& options() const { return options_; }
 

@@ -305,6 +305,19 @@ TEST(Tessellator, MergesRunsOfEqualTextureAndClip) {
   }
 }
 
+TEST(Tessellator, ScaleCanChangeBetweenFrames) {
+  const std::vector<ClippedShape> frame{{kScreen, Shape::rect_filled(Rect({10, 10}, {20, 20}), {}, Color32::WHITE)}};
+  Tessellator t(1.0f);
+  std::vector<ClippedPrimitive> out;
+  t.tessellate(frame, out);
+  EXPECT_EQ(out[0].mesh.bounding_rect(), Rect({9.5f, 9.5f}, {20.5f, 20.5f}));
+  t.set_pixels_per_point(2.0f);
+  t.tessellate(frame, out);
+  EXPECT_EQ(out[0].mesh.bounding_rect(), Rect({19.5f, 19.5f}, {40.5f, 40.5f}));
+  t.set_pixels_per_point(kNaN);  // refused: back to 1
+  EXPECT_EQ(t.pixels_per_point(), 1.0f);
+}
+
 TEST(Tessellator, OutputIsInPixels) {
   const auto out = run({{Rect({0, 0}, {50, 40}), Shape::rect_filled(Rect({10, 10}, {20, 20}), {}, Color32::WHITE)}}, 2.0f);
   ASSERT_EQ(out.size(), 1u);
