@@ -33,7 +33,7 @@ extern "C" {
  * TexturePollInner or MeshPollInner. */
 
 /* 0 managed, 1 user; 2 marks "none" in optional keys. */
-enum { TEXTURE_KIND_MANAGED = 0, TEXTURE_KIND_USER = 1, TEXTURE_KIND_NONE = 2 };
+enum { VELKO_TEXTURE_KIND_MANAGED = 0, VELKO_TEXTURE_KIND_USER = 1, VELKO_TEXTURE_KIND_NONE = 2 };
 
 typedef VelkoTextureKey TextureKey;
 
@@ -45,7 +45,7 @@ typedef struct Vertex3D {
     float u, v;
 } Vertex3D;
 
-enum { PRIMITIVE_POINTS = 0, PRIMITIVE_LINES = 1, PRIMITIVE_TRIANGLES = 2 };
+enum { VELKO_PRIMITIVE_POINTS = 0, VELKO_PRIMITIVE_LINES = 1, VELKO_PRIMITIVE_TRIANGLES = 2 };
 
 typedef struct DrawCommand {
     float world[16]; /* row-major */
@@ -89,8 +89,8 @@ typedef struct PendingTextureLoad {
     TextureKey key;
 } PendingTextureLoad;
 
-enum { POLL_FINISHED = 0, POLL_PENDING = 1 };
-enum { POLL_LOADED = 0, POLL_FAILED = 1 };
+enum { VELKO_POLL_FINISHED = 0, VELKO_POLL_PENDING = 1 };
+enum { VELKO_POLL_LOADED = 0, VELKO_POLL_FAILED = 1 };
 
 typedef struct TexturePollInner {
     uint32_t state; /* 0 finished (owns the payload), else pending */

@@ -152,7 +152,7 @@ Result<Velko3D*> new_velko3d(IDirect3DDevice9* device) {
     white.pixels = host_vec<std::uint32_t>();
     vec_push(white.pixels, std::uint32_t(0xFFFFFFFF));
     white.width = white.height = 1;
-    white.key = TextureKey{TEXTURE_KIND_MANAGED, 0, 0};
+    white.key = TextureKey{VELKO_TEXTURE_KIND_MANAGED, 0, 0};
     auto inserted = insert_texture_from_pixels(*s, device, white);
     if (!inserted) return fail(inserted.take_error());
 
@@ -264,12 +264,12 @@ Result<void> create_requested_textures(Velko3D& state, IDirect3DDevice9* device,
 
 Result<IDirect3DTexture9*> find_texture(Velko3D& state, const TextureKey& key) {
     Backend& b = backend_of(state);
-    if (key.kind == TEXTURE_KIND_USER) {
+    if (key.kind == VELKO_TEXTURE_KIND_USER) {
         auto it = b.user.find(key.id);
         if (it == b.user.end()) return Error("Texture " + texture_key_text(key) + " doesn't exist");
         return it->second;
     }
-    const TextureKey managed{TEXTURE_KIND_MANAGED, 0, key.id};
+    const TextureKey managed{VELKO_TEXTURE_KIND_MANAGED, 0, key.id};
     auto it = b.managed.find(managed);
     if (it == b.managed.end()) return Error("Texture " + texture_key_text(managed) + " doesn't exist");
     if (!it->second.texture)
@@ -284,7 +284,7 @@ void insert_user_texture(Velko3D& state, std::uint64_t id, IDirect3DTexture9* te
         if (it->second && it->second != texture) it->second->Release();
         it->second = texture;
     }
-    b.warned_missing.erase(TextureKey{TEXTURE_KIND_USER, 0, id});
+    b.warned_missing.erase(TextureKey{VELKO_TEXTURE_KIND_USER, 0, id});
 }
 
 bool remove_texture(Velko3D& state, const TextureKey& key) {

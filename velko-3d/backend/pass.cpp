@@ -190,7 +190,7 @@ Result<void> draw_draw_list(Velko3D& state, IDirect3DDevice9* device, const Draw
         auto texture = find_texture(state, c.texture);
         if (!texture) {
             // One warning per key; the command is skipped.
-            const TextureKey key{c.texture.kind == TEXTURE_KIND_USER ? 1u : 0u, 0, c.texture.id};
+            const TextureKey key{c.texture.kind == VELKO_TEXTURE_KIND_USER ? 1u : 0u, 0, c.texture.id};
             if (b.warned_missing.insert(key).second)
                 log::warn(kLog3dBackend, texture.error().full_text() + "; its draws are skipped");
             continue;

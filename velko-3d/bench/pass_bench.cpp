@@ -44,8 +44,8 @@ void build_mesh() {
         cmd.vertex_count = kVerticesPerCommand;
         cmd.index_count = std::uint32_t(idx.size());
         cmd.fill_mode = 3;
-        cmd.texture = TextureKey{TEXTURE_KIND_MANAGED, 0, 0};
-        cmd.primitive = PRIMITIVE_TRIANGLES;
+        cmd.texture = TextureKey{VELKO_TEXTURE_KIND_MANAGED, 0, 0};
+        cmd.primitive = VELKO_PRIMITIVE_TRIANGLES;
         vec_push(l.commands, cmd);
     }
 }

@@ -224,16 +224,16 @@ VelkoHostArray host_array(const std::vector<T>& v, std::size_t per_element = 1) 
 
 TexturePollInner failed_texture(const std::string& message) {
     TexturePollInner r{};
-    r.state = POLL_FINISHED;
-    r.outcome = POLL_FAILED;
+    r.state = VELKO_POLL_FINISHED;
+    r.outcome = VELKO_POLL_FAILED;
     r.payload.message = host_string(message);
     return r;
 }
 
 MeshPollInner failed_mesh(const std::string& message) {
     MeshPollInner r{};
-    r.state = POLL_FINISHED;
-    r.outcome = POLL_FAILED;
+    r.state = VELKO_POLL_FINISHED;
+    r.outcome = VELKO_POLL_FAILED;
     r.payload.message = host_string(message);
     return r;
 }
@@ -242,7 +242,7 @@ MeshPollInner failed_mesh(const std::string& message) {
 
 MeshData mesh_data_from(const ObjMesh& mesh) {
     MeshData d{};
-    d.primitive = PRIMITIVE_TRIANGLES;
+    d.primitive = VELKO_PRIMITIVE_TRIANGLES;
     // Lengths count elements: triples, pairs, colours, indices.
     d.positions = host_array(mesh.positions, 3);
     d.texcoords = host_array(mesh.texcoords, 2);
@@ -258,8 +258,8 @@ TexturePollInner load_texture_result(std::string_view path) {
         auto image = decode_image(*file);
         if (!image) return failed_texture(image.error().full_text());
         TexturePollInner r{};
-        r.state = POLL_FINISHED;
-        r.outcome = POLL_LOADED;
+        r.state = VELKO_POLL_FINISHED;
+        r.outcome = VELKO_POLL_LOADED;
         r.payload.pixels = host_vec<std::uint32_t>();
         if (!image->bgra.empty()) {
             if (!r.payload.pixels.vtable->grow_to(&r.payload.pixels, std::uint32_t(image->bgra.size())))
@@ -284,8 +284,8 @@ MeshPollInner load_mesh_result(std::string_view path, bool flip_v) {
         if (!parsed) return failed_mesh(parsed.error().full_text());
         for (const auto& m : *parsed) vec_push(meshes, mesh_data_from(m));
         MeshPollInner r{};
-        r.state = POLL_FINISHED;
-        r.outcome = POLL_LOADED;
+        r.state = VELKO_POLL_FINISHED;
+        r.outcome = VELKO_POLL_LOADED;
         r.payload.meshes = new_mesh_vec_shared(meshes);
         return r;
     } catch (const std::exception& e) {

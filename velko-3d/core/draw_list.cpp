@@ -6,7 +6,7 @@
 namespace velko::v3d {
 
 std::string texture_key_text(const TextureKey& key) {
-    return (key.kind == TEXTURE_KIND_USER ? "User " : "Managed ") + std::to_string(key.id);
+    return (key.kind == VELKO_TEXTURE_KIND_USER ? "User " : "Managed ") + std::to_string(key.id);
 }
 
 void reset_draw_list(DrawList& list) {
@@ -39,17 +39,17 @@ void plan_draw_list(const DrawCommand* commands, std::uint32_t command_count, st
         const DrawCommand& c = commands[i];
         PlannedDraw d{i, DrawKind::Triangles, std::uint32_t(base), c.vertex_count, std::uint32_t(first), 0,
                       SkipReason::None};
-        const bool indexed = c.primitive != PRIMITIVE_POINTS;
-        if (c.primitive == PRIMITIVE_POINTS) {
+        const bool indexed = c.primitive != VELKO_PRIMITIVE_POINTS;
+        if (c.primitive == VELKO_PRIMITIVE_POINTS) {
             d.kind = DrawKind::Points;
             d.primitive_count = c.vertex_count;
-        } else if (c.primitive == PRIMITIVE_LINES) {
+        } else if (c.primitive == VELKO_PRIMITIVE_LINES) {
             d.kind = DrawKind::Lines;
             d.primitive_count = c.index_count / 2;
         } else {
             d.primitive_count = c.index_count / 3;
         }
-        if (c.primitive > PRIMITIVE_TRIANGLES) {
+        if (c.primitive > VELKO_PRIMITIVE_TRIANGLES) {
             d.skip = SkipReason::Primitive;
         } else if (c.fill_mode < 1 || c.fill_mode > 3) {
             d.skip = SkipReason::FillMode;

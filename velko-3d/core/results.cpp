@@ -35,21 +35,21 @@ std::string take_string(VelkoString& s) {
 }
 
 void release_texture_poll(TexturePollInner& value) {
-    if (value.state != POLL_FINISHED) return;
-    if (value.outcome == POLL_LOADED)
+    if (value.state != VELKO_POLL_FINISHED) return;
+    if (value.outcome == VELKO_POLL_LOADED)
         release_vec(value.payload.pixels);
     else
         release_string(value.payload.message);
-    value.state = POLL_PENDING;
+    value.state = VELKO_POLL_PENDING;
 }
 
 void release_mesh_poll(MeshPollInner& value) {
-    if (value.state != POLL_FINISHED) return;
-    if (value.outcome == POLL_LOADED)
+    if (value.state != VELKO_POLL_FINISHED) return;
+    if (value.outcome == VELKO_POLL_LOADED)
         release_shared(value.payload.meshes);
     else
         release_string(value.payload.message);
-    value.state = POLL_PENDING;
+    value.state = VELKO_POLL_PENDING;
 }
 
 VelkoSharedPtr new_texture_result_map() { return stable::make_shared_map_lock(stable::make_map<TextureTraits>()); }

@@ -187,7 +187,7 @@ struct LoaderRecord {
         vec_push(state.texture_load_requests, TextureLoadRequest{id, host_string(path)});
         if (registered) {
             TexturePollInner p{};
-            p.state = POLL_PENDING;
+            p.state = VELKO_POLL_PENDING;
             MapGuard(state.texture_results).insert(id, p);
         }
     }
@@ -198,7 +198,7 @@ struct LoaderRecord {
         r.flip_v = flip;
         vec_push(state.mesh_load_requests, r);
         MeshPollInner p{};
-        p.state = POLL_PENDING;
+        p.state = VELKO_POLL_PENDING;
         MapGuard(state.mesh_results).insert(id, p);
     }
     // Waits until every registered entry is finished (bounded).
@@ -208,7 +208,7 @@ struct LoaderRecord {
             {
                 MapGuard g(results);
                 std::uint32_t done = 0;
-                g.for_each<V>([&](std::uint64_t, const V& v) { done += v.state == POLL_FINISHED; });
+                g.for_each<V>([&](std::uint64_t, const V& v) { done += v.state == VELKO_POLL_FINISHED; });
                 if (done == expected && strong_count(results) == 1) return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -234,17 +234,17 @@ TEST(StartAssetLoads, TexturesFinishLoadedOrFailedAndWithdrawnAreDropped) {
     MapGuard g(r.state.texture_results);
     EXPECT_EQ(g.len(), 4u);
     auto* ok = g.get<TexturePollInner>(1);
-    EXPECT_EQ(ok->outcome, POLL_LOADED);
+    EXPECT_EQ(ok->outcome, VELKO_POLL_LOADED);
     EXPECT_EQ(ok->width, 3u);
     EXPECT_EQ(ok->height, 2u);
     EXPECT_EQ(ok->payload.pixels.len, 6u);
     EXPECT_EQ(vec_data<std::uint32_t>(ok->payload.pixels)[0], 0x7F7F7F7Fu);
     auto* bad = g.get<TexturePollInner>(2);
-    EXPECT_EQ(bad->outcome, POLL_FAILED);
+    EXPECT_EQ(bad->outcome, VELKO_POLL_FAILED);
     EXPECT_EQ(string_view_of(bad->payload.message), "Image not of any known type, or corrupt");
-    EXPECT_EQ(g.get<TexturePollInner>(3)->outcome, POLL_FAILED);
+    EXPECT_EQ(g.get<TexturePollInner>(3)->outcome, VELKO_POLL_FAILED);
     EXPECT_EQ(g.get<TexturePollInner>(4), nullptr);
-    EXPECT_EQ(g.get<TexturePollInner>(5)->outcome, POLL_LOADED);
+    EXPECT_EQ(g.get<TexturePollInner>(5)->outcome, VELKO_POLL_LOADED);
 }
 
 TEST(StartAssetLoads, MeshesWithAndWithoutTexcoordsAndBadIndices) {
@@ -260,7 +260,7 @@ TEST(StartAssetLoads, MeshesWithAndWithoutTexcoordsAndBadIndices) {
     ASSERT_TRUE(r.wait_finished<MeshPollInner>(r.state.mesh_results, 3));
     MapGuard g(r.state.mesh_results);
     auto* a = g.get<MeshPollInner>(1);
-    ASSERT_EQ(a->outcome, POLL_LOADED);
+    ASSERT_EQ(a->outcome, VELKO_POLL_LOADED);
     const VelkoVec& av = *static_cast<const VelkoVec*>(a->payload.meshes.value);
     ASSERT_EQ(av.len, 1u);
     const MeshData& am = vec_data<MeshData>(av)[0];
@@ -269,23 +269,23 @@ TEST(StartAssetLoads, MeshesWithAndWithoutTexcoordsAndBadIndices) {
     EXPECT_EQ(am.indices.len, 6u);
     EXPECT_FLOAT_EQ(static_cast<const float*>(am.texcoords.ptr)[1], 1.0f);  // v 0 flipped
     auto* b = g.get<MeshPollInner>(2);
-    ASSERT_EQ(b->outcome, POLL_LOADED);
+    ASSERT_EQ(b->outcome, VELKO_POLL_LOADED);
     const MeshData& bm = vec_data<MeshData>(*static_cast<const VelkoVec*>(b->payload.meshes.value))[0];
     EXPECT_EQ(bm.texcoords.len, 0u);
     EXPECT_EQ(bm.indices.len, 3u);
-    EXPECT_EQ(g.get<MeshPollInner>(3)->outcome, POLL_FAILED);
+    EXPECT_EQ(g.get<MeshPollInner>(3)->outcome, VELKO_POLL_FAILED);
 }
 
 TEST(RemovePendingRequest, DropsFirstMatchAndItsResult) {
     LoaderRecord r;
-    const TextureKey k5{TEXTURE_KIND_MANAGED, 0, 5}, k6{TEXTURE_KIND_MANAGED, 0, 6};
+    const TextureKey k5{VELKO_TEXTURE_KIND_MANAGED, 0, 5}, k6{VELKO_TEXTURE_KIND_MANAGED, 0, 6};
     vec_push(r.state.pending_texture_loads, PendingTextureLoad{10, k5});
     vec_push(r.state.pending_texture_loads, PendingTextureLoad{11, k6});
     vec_push(r.state.pending_texture_loads, PendingTextureLoad{12, k5});
     {
         MapGuard g(r.state.texture_results);
         TexturePollInner p{};
-        p.state = POLL_PENDING;
+        p.state = VELKO_POLL_PENDING;
         g.insert(10, p);
         g.insert(12, p);
     }

@@ -43,7 +43,7 @@ void put_quad(DrawList& l, float x0, float y0, float x1, float y1, float z, std:
     const std::uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
     put_vertices(l, v);
     put_indices(l, idx);
-    vec_push(l.commands, command(PRIMITIVE_TRIANGLES, 4, 6, key));
+    vec_push(l.commands, command(VELKO_PRIMITIVE_TRIANGLES, 4, 6, key));
 }
 // A box of half sizes h (x, y) and hz around (0, 0, cz), one quad per face.
 void put_cube(DrawList& l, float h, float hz, float cz, TextureKey key) {
@@ -61,7 +61,7 @@ void put_cube(DrawList& l, float h, float hz, float cz, TextureKey key) {
     for (float y : {-h, h}) face({{{-h, y, zs[0]}, {-h, y, zs[1]}, {h, y, zs[1]}, {h, y, zs[0]}}});
     put_vertices(l, v);
     put_indices(l, idx);
-    vec_push(l.commands, command(PRIMITIVE_TRIANGLES, std::uint32_t(v.size()), std::uint32_t(idx.size()), key));
+    vec_push(l.commands, command(VELKO_PRIMITIVE_TRIANGLES, std::uint32_t(v.size()), std::uint32_t(idx.size()), key));
 }
 
 TextureCreateRequest pixel_request(TextureKey key, std::uint32_t w, std::uint32_t h, std::vector<std::uint32_t> px) {
@@ -74,7 +74,7 @@ TextureCreateRequest pixel_request(TextureKey key, std::uint32_t w, std::uint32_
     return r;
 }
 
-constexpr TextureKey managed(std::uint64_t id) { return TextureKey{TEXTURE_KIND_MANAGED, 0, id}; }
+constexpr TextureKey managed(std::uint64_t id) { return TextureKey{VELKO_TEXTURE_KIND_MANAGED, 0, id}; }
 
 // What the fake plug-ins do in render_3d.
 struct PluginScript {
@@ -98,7 +98,7 @@ void VELKO_CALL fake_render_3d(void* record, const void*) {
         p.load_id = s.next_id++;
         vec_push(s.texture_load_requests, TextureLoadRequest{p.load_id, host_string("velko_3d_missing_file.png")});
         TexturePollInner pending{};
-        pending.state = POLL_PENDING;
+        pending.state = VELKO_POLL_PENDING;
         MapGuard(s.texture_results).insert(p.load_id, pending);
         vec_push(s.pending_texture_loads, PendingTextureLoad{p.load_id, managed(60 + N)});
     }
@@ -228,7 +228,7 @@ TEST_F(Backend3d, LoadsOfAPluginThatIsGoneAreWithdrawn) {
         {
             MapGuard g(state->texture_results);
             auto* v = g.get<TexturePollInner>(g_scripts[1].load_id);
-            if (v && v->state == POLL_FINISHED) break;
+            if (v && v->state == VELKO_POLL_FINISHED) break;
         }
         Sleep(5);
     }
@@ -237,22 +237,22 @@ TEST_F(Backend3d, LoadsOfAPluginThatIsGoneAreWithdrawn) {
     EXPECT_EQ(g.get<TexturePollInner>(g_scripts[0].load_id), nullptr);
     auto* kept = g.get<TexturePollInner>(g_scripts[1].load_id);
     ASSERT_NE(kept, nullptr);
-    EXPECT_EQ(kept->state, std::uint32_t(POLL_FINISHED));
-    EXPECT_EQ(kept->outcome, POLL_FAILED);
+    EXPECT_EQ(kept->state, std::uint32_t(VELKO_POLL_FINISHED));
+    EXPECT_EQ(kept->outcome, VELKO_POLL_FAILED);
     ASSERT_EQ(state->pending_texture_loads.len, 1u);
     EXPECT_EQ(vec_data<PendingTextureLoad>(state->pending_texture_loads)[0].id, g_scripts[1].load_id);
 }
 
 TEST_F(Backend3d, FindTextureErrorTexts) {
     insert_user_texture(*state, 5, *create_asset_texture(dev.device, nullptr, 0, 1, 1));
-    EXPECT_TRUE(find_texture(*state, TextureKey{TEXTURE_KIND_USER, 0, 5}).ok());
-    EXPECT_EQ(find_texture(*state, TextureKey{TEXTURE_KIND_USER, 0, 7}).error().full_text(), "Texture User 7 doesn't exist");
+    EXPECT_TRUE(find_texture(*state, TextureKey{VELKO_TEXTURE_KIND_USER, 0, 5}).ok());
+    EXPECT_EQ(find_texture(*state, TextureKey{VELKO_TEXTURE_KIND_USER, 0, 7}).error().full_text(), "Texture User 7 doesn't exist");
     EXPECT_EQ(find_texture(*state, managed(99)).error().full_text(), "Texture Managed 99 doesn't exist");
-    EXPECT_TRUE(find_texture(*state, TextureKey{TEXTURE_KIND_NONE, 0, 0}).ok());  // looked up as Managed 0
+    EXPECT_TRUE(find_texture(*state, TextureKey{VELKO_TEXTURE_KIND_NONE, 0, 0}).ok());  // looked up as Managed 0
     reset_3d_backend(*state);
     EXPECT_EQ(find_texture(*state, managed(0)).error().full_text(),
               "Tried to get texture Managed 0 when it was deallocated");
-    EXPECT_EQ(find_texture(*state, TextureKey{TEXTURE_KIND_USER, 0, 5}).error().full_text(),
+    EXPECT_EQ(find_texture(*state, TextureKey{VELKO_TEXTURE_KIND_USER, 0, 5}).error().full_text(),
               "Texture User 5 doesn't exist");
 }
 
@@ -337,10 +337,10 @@ TEST_F(Backend3d, BadCommandsAndUnknownTexturesAreSkipped) {
     DrawList& l = state->scene_list;
     put_quad(l, -1, -1, 0, 1, 0.5f, 0xFF000000 | kWall, managed(99));  // unknown texture
     put_quad(l, 0, -1, 1, 1, 0.5f, 0xFF000000 | kGreen, managed(0));
-    DrawCommand bad = command(PRIMITIVE_TRIANGLES, 4, 6, managed(0));
+    DrawCommand bad = command(VELKO_PRIMITIVE_TRIANGLES, 4, 6, managed(0));
     bad.fill_mode = 9;
     vec_push(l.commands, bad);
-    vec_push(l.commands, command(PRIMITIVE_TRIANGLES, 1000, 3, managed(0)));  // past the vertices
+    vec_push(l.commands, command(VELKO_PRIMITIVE_TRIANGLES, 1000, 3, managed(0)));  // past the vertices
     dev.device->BeginScene();
     dev.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000 | kClear, 1.0f, 0);
     auto r = render_scene_3d(*state, dev.device);
@@ -358,7 +358,7 @@ TEST_F(Backend3d, VertexBufferGrowsWithMarginAndIsKept) {
     DrawList& l = state->scene_list;
     std::vector<Vertex3D> many(16385, Vertex3D{0, 0, 0.5f, 0xFFFFFFFF, 0, 0});
     put_vertices(l, many);
-    vec_push(l.commands, command(PRIMITIVE_POINTS, 16385, 0, managed(0)));
+    vec_push(l.commands, command(VELKO_PRIMITIVE_POINTS, 16385, 0, managed(0)));
     ASSERT_EQ(l.used_vertex_bytes, 0x60018u);
     dev.device->BeginScene();
     ASSERT_TRUE(render_scene_3d(*state, dev.device).ok());
@@ -392,7 +392,7 @@ TEST_F(Backend3d, TwentyResetsReleaseAndRebuildAndDrawingResumes) {
     D3DINDEXBUFFER_DESC id{};
     static_cast<IDirect3DIndexBuffer9*>(state->index_buffer)->GetDesc(&id);
     EXPECT_EQ(id.Size, 0x20000u);
-    EXPECT_FALSE(find_texture(*state, TextureKey{TEXTURE_KIND_USER, 0, 3}).ok());
+    EXPECT_FALSE(find_texture(*state, TextureKey{VELKO_TEXTURE_KIND_USER, 0, 3}).ok());
     auto t = find_texture(*state, managed(50));
     ASSERT_TRUE(t.ok());
     EXPECT_EQ(test::read_texels(*t), std::vector<std::uint32_t>{0xFF000000 | kGreen});

@@ -102,7 +102,7 @@ TEST(CubePlugin, DrawsLoadsAndPollsThroughTheRecord) {
 
     remove_textures_of(state, textures);
     begin_3d_frame(state);
-    EXPECT_FALSE(find_texture(state, TextureKey{TEXTURE_KIND_MANAGED, 0, st.texture_key_id}).ok());
+    EXPECT_FALSE(find_texture(state, TextureKey{VELKO_TEXTURE_KIND_MANAGED, 0, st.texture_key_id}).ok());
     destroy_velko3d(&state);
     dev.close();
     object.name.vtable->destroy(&object.name);

@@ -28,14 +28,14 @@ VelkoString foreign_string(const char* text) {
 
 TexturePollInner pending_texture() {
     TexturePollInner v{};
-    v.state = POLL_PENDING;
+    v.state = VELKO_POLL_PENDING;
     return v;
 }
 
 TexturePollInner finished_message(const char* text) {
     TexturePollInner v{};
-    v.state = POLL_FINISHED;
-    v.outcome = POLL_FAILED;
+    v.state = VELKO_POLL_FINISHED;
+    v.outcome = VELKO_POLL_FAILED;
     v.payload.message = host_string(text);
     return v;
 }
@@ -63,7 +63,7 @@ TEST(ResultMap, ProtocolStoresOnlyRegisteredIds) {
         EXPECT_EQ(g.len(), 1u);
         auto* v = g.get<TexturePollInner>(7);
         ASSERT_NE(v, nullptr);
-        EXPECT_EQ(v->state, std::uint32_t(POLL_FINISHED));
+        EXPECT_EQ(v->state, std::uint32_t(VELKO_POLL_FINISHED));
         EXPECT_EQ(string_view_of(v->payload.message), "second");
         EXPECT_EQ(g.get<TexturePollInner>(8), nullptr);
     }
@@ -77,8 +77,8 @@ TEST(ResultMap, OutlivesRecordWhileAWorkerHoldsIt) {
     release_shared(map);
     EXPECT_EQ(strong_count(worker), 1u);
     MeshPollInner r{};
-    r.state = POLL_FINISHED;
-    r.outcome = POLL_FAILED;
+    r.state = VELKO_POLL_FINISHED;
+    r.outcome = VELKO_POLL_FAILED;
     r.payload.message = host_string("late");
     EXPECT_FALSE(store_mesh_result(worker, 1, r));
     release_shared(worker);
@@ -99,7 +99,7 @@ TEST(ResultMap, PluginWithdrawalThroughTheTablesReleasesTheFinishedPayload) {
     EXPECT_EQ(lock->value.ops->remove_entry(&lock->value, &key, nullptr, &out), 1u);
     lock->table->unlock(lock);
     // The plug-in took the finished entry out and owns it now.
-    EXPECT_EQ(out.state, std::uint32_t(POLL_FINISHED));
+    EXPECT_EQ(out.state, std::uint32_t(VELKO_POLL_FINISHED));
     EXPECT_EQ(string_view_of(out.payload.message), "done");
     release_texture_poll(out);
     EXPECT_FALSE(store_texture_result(p, 1, finished_message("after withdrawal")));

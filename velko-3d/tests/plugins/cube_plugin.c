@@ -95,12 +95,12 @@ static void register_pending(VelkoMap *map, void *ctx) {
     if (r->mesh) {
         MeshPollInner p;
         memset(&p, 0, sizeof p);
-        p.state = POLL_PENDING;
+        p.state = VELKO_POLL_PENDING;
         map->ops->insert(map, &r->id, &p, NULL);
     } else {
         TexturePollInner p;
         memset(&p, 0, sizeof p);
-        p.state = POLL_PENDING;
+        p.state = VELKO_POLL_PENDING;
         map->ops->insert(map, &r->id, &p, NULL);
     }
 }
@@ -122,10 +122,10 @@ static void take_finished(VelkoMap *map, void *ctx) {
     if (p->mesh) {
         MeshPollInner r;
         const MeshPollInner *got = (const MeshPollInner *)map->ops->get(map, &p->id);
-        if (!got || got->state != POLL_FINISHED) return;
+        if (!got || got->state != VELKO_POLL_FINISHED) return;
         map->ops->remove_entry(map, &p->id, NULL, &r);
         *p->outcome = r.outcome;
-        if (r.outcome == POLL_LOADED) {
+        if (r.outcome == VELKO_POLL_LOADED) {
             const VelkoVec *meshes = (const VelkoVec *)r.payload.meshes.value;
             const MeshData *m = (const MeshData *)meshes->ptr;
             g_mesh_indices = meshes->len ? m->indices.len : 0;
@@ -137,10 +137,10 @@ static void take_finished(VelkoMap *map, void *ctx) {
     } else {
         TexturePollInner r;
         const TexturePollInner *got = (const TexturePollInner *)map->ops->get(map, &p->id);
-        if (!got || got->state != POLL_FINISHED) return;
+        if (!got || got->state != VELKO_POLL_FINISHED) return;
         map->ops->remove_entry(map, &p->id, NULL, &r);
         *p->outcome = r.outcome;
-        if (r.outcome == POLL_LOADED) {
+        if (r.outcome == VELKO_POLL_LOADED) {
             g_texture_width = r.width;
             r.payload.pixels.vtable->destroy(&r.payload.pixels);
         } else {
@@ -185,7 +185,7 @@ static void VELKO_CALL render_3d(void *record, const void *host_context) {
         memset(&req, 0, sizeof req);
         req.pixels = own_copy(&green, 1, 4);
         req.width = req.height = 1;
-        req.key.kind = TEXTURE_KIND_MANAGED;
+        req.key.kind = VELKO_TEXTURE_KIND_MANAGED;
         req.key.id = g_texture_key_id;
         push(&s->texture_requests, &req, sizeof req);
 
@@ -232,10 +232,10 @@ static void VELKO_CALL render_3d(void *record, const void *host_context) {
         }
         put_vertices(&s->scene_list, v, 8);
         push_bytes(&s->scene_list.indices, idx, sizeof idx);
-        key.kind = TEXTURE_KIND_MANAGED;
+        key.kind = VELKO_TEXTURE_KIND_MANAGED;
         key._pad = 0;
         key.id = g_texture_key_id;
-        put_command(&s->scene_list, PRIMITIVE_TRIANGLES, 8, 36, key);
+        put_command(&s->scene_list, VELKO_PRIMITIVE_TRIANGLES, 8, 36, key);
     }
     /* A blue quad on the overlay list, over the game's wall. */
     {
@@ -252,10 +252,10 @@ static void VELKO_CALL render_3d(void *record, const void *host_context) {
         }
         put_vertices(&s->overlay_list, q, 4);
         push_bytes(&s->overlay_list.indices, idx, sizeof idx);
-        key.kind = TEXTURE_KIND_MANAGED;
+        key.kind = VELKO_TEXTURE_KIND_MANAGED;
         key._pad = 0;
         key.id = 0;
-        put_command(&s->overlay_list, PRIMITIVE_TRIANGLES, 4, 6, key);
+        put_command(&s->overlay_list, VELKO_PRIMITIVE_TRIANGLES, 4, 6, key);
     }
 }
 
