@@ -1,0 +1,130 @@
+// One GUI pass plus tessellation of the reference workload: a 500 x 4100
+// window at (20, 20) on a 1920 x 4200 screen, body font 16 px, 200 widgets in
+// the repeating order label, label, label (every tenth position a forced-open
+// collapsing header with one label), button, button, checkbox, checkbox,
+// integer slider, integer slider (labels once 30 sliders exist), separator.
+// Counters: vertices, indices and draw calls per frame, and the heap growth
+// over 1,000 identical frames after warm-up.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gui/containers.hpp"
+#include "gui/tessellator.hpp"
+#include "gui/widgets.hpp"
+
+namespace velko::gui {
+namespace {
+
+struct Workload {
+  std::vector<bool> checks = std::vector<bool>(40, false);
+  std::vector<std::uint8_t> values = std::vector<std::uint8_t>(30, 42);
+
+  void ui(Context& ctx) {
+    Window w;
+    w.title = "Reference";
+    w.current_pos = Pos2(20, 20);
+    w.default_size = Vec2(500, 4100);
+    w.resizable = {false, false};
+    w.collapsible = false;
+    w.show(ctx, [&](Ui& ui) {
+      int sliders = 0, header = 0, check = 0;
+      for (int i = 0; i < 200; ++i) {
+        switch (i % 10) {
+          case 0: {
+            CollapsingHeader h;
+            h.text = "Section " + std::to_string(header++);
+            h.open = true;
+            h.show(ui, [&](Ui& body) { label(body, "Inside the section"); });
+            break;
+          }
+          case 1:
+          case 2:
+            label(ui, "A label of ordinary length, number " + std::to_string(i));
+            break;
+          case 3:
+          case 4:
+            button(ui, "Button " + std::to_string(i));
+            break;
+          case 5:
+          case 6: {
+            bool b = checks[std::size_t(check)];
+            checkbox(ui, b, "Check box " + std::to_string(check));
+            checks[std::size_t(check++)] = b;
+            break;
+          }
+          case 7:
+          case 8:
+            if (sliders < 30) {
+              slider_value<std::uint8_t>(ui, values[std::size_t(sliders++)], 0, 100);
+            } else {
+              label(ui, "Slider label " + std::to_string(i));
+            }
+            break;
+          case 9:
+            separator(ui);
+            break;
+        }
+      }
+    });
+  }
+};
+
+RawInput frame_input(double t) {
+  RawInput raw;
+  raw.time = t;
+  raw.screen_rect = Rect({0, 0}, {1920, 4200});
+  return raw;
+}
+
+Style workload_style() {
+  Style s;
+  for (auto& [ts, font] : s.text_styles)
+    if (ts.kind == TextStyle::Kind::Body || ts.kind == TextStyle::Kind::Button) font.size = 16.0f;
+  return s;
+}
+
+void BM_GuiPassReferenceWorkload(benchmark::State& state) {
+  Context ctx;
+  ctx.set_style(workload_style());
+  Workload work;
+  Tessellator tess(1.0f);
+  std::vector<ClippedPrimitive> prims;
+  double t = 0.0;
+  auto frame = [&] {
+    FullOutput out = ctx.run(frame_input(t), [&](Context& c) { work.ui(c); });
+    t += 1.0 / 60.0;
+    prims.clear();
+    tess.tessellate(out.shapes, prims);
+  };
+  // Measure the window, fill the glyph atlas and the layout caches.
+  for (int i = 0; i < 10; ++i) frame();
+
+  // Heap in use must not grow over 1,000 identical frames.
+  const auto before = mallinfo2().uordblks;
+  for (int i = 0; i < 1000; ++i) frame();
+  const auto after = mallinfo2().uordblks;
+
+  for (auto _ : state) {
+    frame();
+    benchmark::DoNotOptimize(prims.data());
+  }
+  std::size_t vertices = 0, indices = 0;
+  for (const auto& p : prims) {
+    vertices += p.mesh.vertices.size();
+    indices += p.mesh.indices.size();
+  }
+  state.counters["vertices"] = double(vertices);
+  state.counters["indices"] = double(indices);
+  state.counters["draw_calls"] = double(prims.size());
+  state.counters["heap_growth_bytes_1000_frames"] = double(std::int64_t(after) - std::int64_t(before));
+}
+// Read the median of the repetitions.
+BENCHMARK(BM_GuiPassReferenceWorkload)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace velko::gui
