@@ -40,7 +40,7 @@ std::unique_ptr<Context> Context::take_over(const Context& old) {
   // The last pass's widgets stay hit-testable, so a press in progress goes on.
   ctx->this_widgets_ = old.this_widgets_;
   ctx->this_responses_ = old.this_responses_;
-  for (auto& [id, r] : ctx->this_responses_) r.ctx = ctx.get();
+  for (auto& r : ctx->this_responses_) r.ctx = ctx.get();
   ctx->frame_nr_ = old.frame_nr_;
   ctx->pass_nr_ = old.pass_nr_;
   return ctx;
@@ -202,13 +202,15 @@ Response Context::create_widget(WidgetRect w) {
   if (w.sense.click && w.enabled && has_focus(w.id) &&
       (input_.key_pressed(Key::Enter) || input_.key_pressed(Key::Space)))
     r.fake_primary_click = true;
-  this_responses_[w.id] = r;
+  this_responses_.push_back(r);
   return r;
 }
 
 std::optional<Response> Context::read_response(Id id) const {
-  if (auto it = this_responses_.find(id); it != this_responses_.end()) return it->second;
-  if (auto it = prev_responses_.find(id); it != prev_responses_.end()) return it->second;
+  for (auto it = this_responses_.rbegin(); it != this_responses_.rend(); ++it)
+    if (it->id == id) return *it;
+  for (auto it = prev_responses_.rbegin(); it != prev_responses_.rend(); ++it)
+    if (it->id == id) return *it;
   return std::nullopt;
 }
 

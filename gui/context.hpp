@@ -176,7 +176,8 @@ class Context {
   std::unordered_map<LayerId, PaintList> layers_;
   std::vector<LayerId> layer_creation_order_;
   std::vector<WidgetRect> prev_widgets_, this_widgets_;
-  std::unordered_map<Id, Response> prev_responses_, this_responses_;
+  // In registration order; looked up from the back (later registrations win).
+  std::vector<Response> prev_responses_, this_responses_;
   std::optional<LayerId> top_layer_;
   Id hit_click_, hit_drag_;
   bool any_press_hit_ = false;

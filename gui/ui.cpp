@@ -12,7 +12,13 @@ float clamp01_or_nan(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.
 }  // namespace
 
 Ui::Ui(Context& ctx, LayerId layer, Id id, const Rect& max_rect, const Rect& clip_rect)
-    : ctx_(&ctx), id_(id), auto_id_(id.value()), style_(ctx.style()), layer_(layer), clip_(clip_rect) {
+    : ctx_(&ctx),
+      id_(id),
+      auto_id_(id.value()),
+      style_(ctx.style()),
+      layer_(layer),
+      paint_(&ctx.graphics(layer)),
+      clip_(clip_rect) {
   placer_ = Placer::start(Layout::top_down(Align::Min), max_rect);
 }
 
@@ -21,6 +27,7 @@ Ui::Ui(Ui& parent, const UiBuilder& b)
       parent_(&parent),
       style_(parent.style_),
       layer_(parent.layer_),
+      paint_(parent.paint_),
       clip_(parent.clip_),
       enabled_(parent.enabled_),
       invisible_(parent.invisible_),
@@ -190,16 +197,15 @@ bool Ui::rect_contains_pointer(const Rect& r) const {
 }
 
 std::size_t Ui::add_shape(Shape s) {
-  PaintList& list = ctx_->graphics(layer_);
-  if (!is_visible() || opacity_ <= 0.0f) return list.add(clip_, Shape::noop());
+  if (!is_visible() || opacity_ <= 0.0f) return paint_->add(clip_, Shape::noop());
   if (opacity_ < 1.0f) apply_fade_and_opacity(s, std::nullopt, 0.0f, opacity_);
-  return list.add(clip_, std::move(s));
+  return paint_->add(clip_, std::move(s));
 }
 
 void Ui::set_shape(std::size_t idx, Shape s) {
   if (!is_visible() || opacity_ <= 0.0f) return;
   if (opacity_ < 1.0f) apply_fade_and_opacity(s, std::nullopt, 0.0f, opacity_);
-  ctx_->graphics(layer_).set(idx, clip_, std::move(s));
+  paint_->set(idx, clip_, std::move(s));
 }
 
 void Ui::paint_text(Pos2 pos, std::shared_ptr<const Galley> galley, Color32 color) {

@@ -172,9 +172,9 @@ class Ui {
   std::size_t add_shape(Shape s);
   void set_shape(std::size_t idx, Shape s);
   // An empty slot a frame fills in once its content size is known.
-  std::size_t add_placeholder() { return ctx_->graphics(layer_).add(clip_, Shape::noop()); }
+  std::size_t add_placeholder() { return paint_->add(clip_, Shape::noop()); }
   // Shapes added to this region's layer so far (for visual transforms).
-  std::size_t shape_count() const { return ctx_->graphics(layer_).size(); }
+  std::size_t shape_count() const { return paint_->size(); }
   void paint_text(Pos2 pos, std::shared_ptr<const Galley> galley, Color32 color);
   std::shared_ptr<const Galley> layout_text(std::string text, const FontId& font, float wrap_width,
                                             TextWrapMode mode = TextWrapMode::Wrap, Align halign = Align::Min);
@@ -288,6 +288,7 @@ class Ui {
   std::uint64_t auto_id_ = 0;
   std::shared_ptr<const Style> style_;
   LayerId layer_;
+  PaintList* paint_;  // the layer's list (stable for the context's life)
   Rect clip_;
   Placer placer_;
   bool enabled_ = true;
