@@ -193,6 +193,32 @@ Response slider_value(Ui& ui, T& value, T lo, T hi, SliderOptions o = {}) {
   return r;
 }
 
+struct TextEditOptions {
+  bool multiline = false;
+  bool password = false;                  // shown as dots; never copied
+  std::optional<std::size_t> char_limit;  // in characters
+  std::string hint_text;                  // shown while empty
+  std::optional<float> desired_width;     // absent: the style's text edit width
+  std::size_t desired_rows = 1;
+  bool interactive = true;
+  bool lock_focus = false;  // Tab is typed instead of moving the focus
+  bool code = false;        // monospace
+};
+// Cursor and selection of a text edit, in characters.
+struct TextEditState {
+  std::size_t cursor = 0;
+  std::size_t anchor = 0;
+  double last_edit_time = 0.0;
+};
+// Editable text: typing, paste, copy and cut, arrows (with Shift to select,
+// Ctrl by words), Home/End, Backspace/Delete, Enter (new line, or done for a
+// single line), pointer placement and drag selection, double click selects a word.
+Response text_edit(Ui& ui, std::string& text, const TextEditOptions& o = {});
+
+// UTF-8 text by characters.
+std::size_t utf8_char_count(std::string_view s);
+std::size_t utf8_byte_offset(std::string_view s, std::size_t char_index);
+
 // Decimal text of a value ("12", "0.50").
 std::string format_number(double v, int decimals);
 // Decimals that a drag of `speed` per point makes visible, within [min_decimals, max_decimals].
