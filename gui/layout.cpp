@@ -106,7 +106,11 @@ Rect Placer::next_frame(Vec2 child_size, Vec2 item_spacing) const {
         break;
     }
   }
-  return round_ui(frame_in(layout, child, avail));
+  Rect frame = frame_in(layout, child, avail);
+  // An item taller than its row grows the row downwards, never above its top.
+  if (layout.is_horizontal() && frame.min.y < avail.min.y) frame = frame.translate({0.0f, avail.min.y - frame.min.y});
+  if (layout.is_vertical() && frame.min.x < avail.min.x) frame = frame.translate({avail.min.x - frame.min.x, 0.0f});
+  return round_ui(frame);
 }
 
 Rect Placer::align_within_frame(Vec2 child_size, const Rect& frame) const {

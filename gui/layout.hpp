@@ -12,7 +12,13 @@ namespace velko::gui {
 enum class Direction : unsigned char { LeftToRight = 0, RightToLeft = 1, TopDown = 2, BottomUp = 3 };
 
 // Layout lengths are kept on a 1/32 point grid, so sums of spacings stay exact.
-inline float round_ui(float v) { return std::isfinite(v) ? std::round(v * 32.0f) / 32.0f : v; }
+inline float round_ui(float v) {
+  // Halves round away from zero; |v| beyond 2^20 is already on the grid or not worth it.
+  if (!(std::fabs(v) < 1048576.0f)) return v;
+  const float s = v * 32.0f;
+  const float r = float(long(s + (s < 0.0f ? -0.5f : 0.5f)));
+  return r / 32.0f;
+}
 inline Vec2 round_ui(Vec2 v) { return {round_ui(v.x), round_ui(v.y)}; }
 inline Pos2 round_ui(Pos2 p) { return {round_ui(p.x), round_ui(p.y)}; }
 inline Rect round_ui(const Rect& r) { return {round_ui(r.min), round_ui(r.max)}; }

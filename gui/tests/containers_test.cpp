@@ -262,6 +262,40 @@ TEST(CollapsingHeader, ClickTogglesForcedStateWinsAndSaltsSeparate) {
   EXPECT_TRUE(outs[2].body_ran);
 }
 
+TEST(Area, DraggedByItsBackgroundAndKeptOnScreen) {
+  Script s;
+  Area a;
+  a.id = Id::from_str("floating");
+  a.default_pos = Pos2(10, 10);
+  auto scene = [&](Context& c) { a.show(c, [](Ui& ui) { ui.allocate_space({100, 50}); }); };
+  s.pass({}, scene);  // measured
+  s.pass({}, scene);
+  EXPECT_EQ(s.ctx->memory().areas.get(a.id)->size, Vec2(100, 50));
+  drag(s, scene, {50, 30}, {30, 20}, 3);
+  EXPECT_EQ(s.ctx->memory().areas.get(a.id)->pivot_pos, Pos2(40, 30));
+  // Dragged far beyond the screen's corner, it stops at the edge.
+  drag(s, scene, {60, 50}, {2000, 2000}, 2);
+  EXPECT_EQ(s.ctx->memory().areas.get(a.id)->pivot_pos, Pos2(800 - 100, 600 - 50));
+}
+
+TEST(Region, HorizontalWrappedFlowsButtonsOntoNewRows) {
+  Script s;
+  std::vector<Rect> rects;
+  s.ui_pass({}, [&](Ui& ui) {
+    ui.scope_builder(UiBuilder{.max_rect = Rect({0, 0}, {100, 600})}, [&](Ui& col) {
+      col.horizontal_wrapped([&](Ui& row) {
+        for (int i = 0; i < 4; ++i) rects.push_back(button(row, "Btn", {.min_size = {40, 18}}).rect);
+      });
+    });
+  });
+  ASSERT_EQ(rects.size(), 4u);
+  EXPECT_EQ(rects[0].min, Pos2(0, 0));
+  EXPECT_EQ(rects[1].min.y, 0.0f);
+  EXPECT_EQ(rects[1].min.x, rects[0].max.x + 8.0f);
+  EXPECT_EQ(rects[2].min.x, 0.0f);  // third does not fit in 100
+  EXPECT_EQ(rects[2].min.y, rects[0].max.y + 3.0f);
+}
+
 TEST(Frame, ContentSitsInsideMarginAndStroke) {
   Script s;
   Frame f;

@@ -97,6 +97,16 @@ TEST(Layout, SpacingAndSizesRoundToA32ndOfAPoint) {
   EXPECT_EQ(p.min_rect, R(0, 0, 10, 8));
 }
 
+TEST(Layout, RoundUiTable) {
+  struct Case {
+    float in, want;
+  } cases[] = {{0.01f, 0.0f},        {1.02f, 33.0f / 32.0f}, {-1.02f, -33.0f / 32.0f}, {0.5f / 32.0f, 1.0f / 32.0f},
+               {-0.5f / 32.0f, -1.0f / 32.0f}, {1e9f, 1e9f},  {-7.25f, -7.25f}};
+  for (const auto& c : cases) EXPECT_EQ(round_ui(c.in), c.want) << c.in;
+  EXPECT_TRUE(std::isnan(round_ui(kNaN)));
+  EXPECT_EQ(round_ui(kInf), kInf);
+}
+
 TEST(Layout, RowHeightOnlyChangesWrappingRows) {
   Placer wrap = Placer::start(Layout::left_to_right(Align::Min).with_main_wrap(true), R(0, 0, 100, 18));
   wrap.set_row_height(30);
