@@ -117,8 +117,7 @@ void game_event(OverlayState& s, GameEvent event) {
 void scene_pass(OverlayState& s) {
     if (!s.plugins) return;
     // The rendering hook has just refreshed the camera (or kept the last one).
-    s.plugins->context.camera = s.camera;
-    v3d::run_plugin_3d_pass(*s.plugins);
+    v3d::run_plugin_3d_pass(*s.plugins, s.camera);
 }
 
 }  // namespace
