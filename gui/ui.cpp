@@ -5,20 +5,15 @@
 
 namespace velko::gui {
 
-namespace {
-
-float clamp01_or_nan(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : kNaN; }
-
-}  // namespace
-
 Ui::Ui(Context& ctx, LayerId layer, Id id, const Rect& max_rect, const Rect& clip_rect)
     : ctx_(&ctx),
       id_(id),
       auto_id_(id.value()),
       style_(ctx.style()),
       layer_(layer),
-      paint_(&ctx.graphics(layer)),
-      clip_(clip_rect) {
+      paint_(&ctx.graphics(layer)) {
+  painter_.clip_rect = clip_rect;
+  painter_.pixels_per_point = ctx.pixels_per_point();
   placer_ = Placer::start(Layout::top_down(Align::Min), max_rect);
 }
 
@@ -28,11 +23,10 @@ Ui::Ui(Ui& parent, const UiBuilder& b)
       style_(parent.style_),
       layer_(parent.layer_),
       paint_(parent.paint_),
-      clip_(parent.clip_),
+      painter_(parent.painter_),
       enabled_(parent.enabled_),
       invisible_(parent.invisible_),
       sizing_pass_(parent.sizing_pass_ || b.sizing_pass),
-      opacity_(parent.opacity_),
       kind_(b.kind) {
   if (b.id)
     id_ = *b.id;
@@ -60,15 +54,9 @@ void Ui::disable() {
   enabled_ = false;
 }
 
-void Ui::set_opacity(float o) {
-  const float v = clamp01_or_nan(o);
-  if (!std::isnan(v)) opacity_ = v;
-}
+void Ui::set_opacity(float o) { painter_.set_opacity(o); }
 
-void Ui::multiply_opacity(float o) {
-  const float v = clamp01_or_nan(o);
-  if (!std::isnan(v)) opacity_ *= v;
-}
+void Ui::multiply_opacity(float o) { painter_.multiply_opacity(o); }
 
 TextWrapMode Ui::wrap_mode() const {
   if (style_->wrap_mode) return *style_->wrap_mode;
@@ -184,28 +172,31 @@ Response Ui::allocate_rect(const Rect& r, Sense sense) {
 Response Ui::interact(const Rect& r, Id id, Sense sense) {
   // Nothing is interactive while measuring.
   const Sense s = sizing_pass_ ? Sense::hover() : sense;
-  return ctx_->create_widget({id, layer_, r, r.intersect(clip_), s, enabled_ && !sizing_pass_, id_});
+  return ctx_->create_widget({id, layer_, r, r.intersect(painter_.clip_rect), s, enabled_ && !sizing_pass_, id_});
 }
 
-Response Ui::response() { return ctx_->create_widget({id_, layer_, min_rect(), min_rect().intersect(clip_), sense_, enabled_, parent_ ? parent_->id_ : Id()}); }
+Response Ui::response() {
+  return ctx_->create_widget(
+      {id_, layer_, min_rect(), min_rect().intersect(painter_.clip_rect), sense_, enabled_, parent_ ? parent_->id_ : Id()});
+}
 
 bool Ui::rect_contains_pointer(const Rect& r) const {
   const auto pos = ctx_->input().pointer.latest_pos();
-  if (!pos || !r.intersect(clip_).contains(*pos)) return false;
+  if (!pos || !r.intersect(painter_.clip_rect).contains(*pos)) return false;
   const auto top = ctx_->layer_under_pointer();
   return top && *top == layer_;
 }
 
 std::size_t Ui::add_shape(Shape s) {
-  if (!is_visible() || opacity_ <= 0.0f) return paint_->add(clip_, Shape::noop());
-  if (opacity_ < 1.0f) apply_fade_and_opacity(s, std::nullopt, 0.0f, opacity_);
-  return paint_->add(clip_, std::move(s));
+  if (!is_visible() || painter_.is_invisible()) return paint_->add(painter_.clip_rect, Shape::noop());
+  if (!painter_.is_identity()) s = painter_.transform(std::move(s));
+  return paint_->add(painter_.clip_rect, std::move(s));
 }
 
 void Ui::set_shape(std::size_t idx, Shape s) {
-  if (!is_visible() || opacity_ <= 0.0f) return;
-  if (opacity_ < 1.0f) apply_fade_and_opacity(s, std::nullopt, 0.0f, opacity_);
-  paint_->set(idx, clip_, std::move(s));
+  if (!is_visible() || painter_.is_invisible()) return;
+  if (!painter_.is_identity()) s = painter_.transform(std::move(s));
+  paint_->set(idx, painter_.clip_rect, std::move(s));
 }
 
 void Ui::paint_text(Pos2 pos, std::shared_ptr<const Galley> galley, Color32 color) {

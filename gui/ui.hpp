@@ -12,6 +12,7 @@
 
 #include "gui/context.hpp"
 #include "gui/layout.hpp"
+#include "gui/painter.hpp"
 #include "gui/response.hpp"
 #include "gui/style.hpp"
 
@@ -83,11 +84,12 @@ class Ui {
   bool is_visible() const { return !invisible_ && !sizing_pass_; }
   void set_invisible() {
     invisible_ = true;
+    painter_.set_invisible();
     enabled_ = false;
   }
   void set_opacity(float o);
   void multiply_opacity(float o);
-  float opacity() const { return opacity_; }
+  float opacity() const { return painter_.opacity; }
   LayerId layer_id() const { return layer_; }
   bool is_tooltip() const { return layer_.order == Order::Tooltip; }
   float pixels_per_point() const { return ctx_->pixels_per_point(); }
@@ -100,10 +102,11 @@ class Ui {
   float text_style_height(const TextStyle& ts) const;
 
   // ---- geometry
-  Rect clip_rect() const { return clip_; }
-  void set_clip_rect(const Rect& r) { clip_ = r; }
-  void shrink_clip_rect(const Rect& r) { clip_ = clip_.intersect(r); }
-  bool is_rect_visible(const Rect& r) const { return is_visible() && r.intersects(clip_); }
+  Rect clip_rect() const { return painter_.clip_rect; }
+  void set_clip_rect(const Rect& r) { painter_.clip_rect = r; }
+  void shrink_clip_rect(const Rect& r) { painter_.shrink_clip_rect(r); }
+  bool is_rect_visible(const Rect& r) const { return is_visible() && r.intersects(painter_.clip_rect); }
+  const PainterState& painter_state() const { return painter_; }
   Rect min_rect() const { return placer_.min_rect; }
   Vec2 min_size() const { return placer_.min_rect.size(); }
   Rect max_rect() const { return placer_.max_rect; }
@@ -172,7 +175,7 @@ class Ui {
   std::size_t add_shape(Shape s);
   void set_shape(std::size_t idx, Shape s);
   // An empty slot a frame fills in once its content size is known.
-  std::size_t add_placeholder() { return paint_->add(clip_, Shape::noop()); }
+  std::size_t add_placeholder() { return paint_->add(painter_.clip_rect, Shape::noop()); }
   // Shapes added to this region's layer so far (for visual transforms).
   std::size_t shape_count() const { return paint_->size(); }
   void paint_text(Pos2 pos, std::shared_ptr<const Galley> galley, Color32 color);
@@ -289,12 +292,11 @@ class Ui {
   std::shared_ptr<const Style> style_;
   LayerId layer_;
   PaintList* paint_;  // the layer's list (stable for the context's life)
-  Rect clip_;
+  PainterState painter_;  // clip, fade and opacity of what this region paints
   Placer placer_;
   bool enabled_ = true;
   bool invisible_ = false;
   bool sizing_pass_ = false;
-  float opacity_ = 1.0f;
   UiKind kind_ = UiKind::Generic;
   bool close_requested_ = false;
   Sense sense_;
