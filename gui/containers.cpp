@@ -100,7 +100,12 @@ Area::Output Area::show(Context& ctx, const std::function<void(Ui&)>& content) c
   const bool sizing = !state.size;
   const Vec2 size = state.size.value_or(ctx.style()->spacing.default_area_size);
   Pos2 pos = current_pos.value_or(state.pivot_pos) - size * pivot_factor;
-  const bool can_move = movable && interactable && !current_pos;
+  if (anchor) {
+    const Rect screen = ctx.screen_rect();
+    const Vec2 f = anchor->first.to_factor();
+    pos = anchor->first.pos_in_rect(screen) + anchor->second - size * f;
+  }
+  const bool can_move = movable && interactable && !current_pos && !anchor;
 
   Rect rect = Rect::from_min_size(pos, size);
   Sense s = interactable ? sense : Sense::hover();
@@ -126,7 +131,7 @@ Area::Output Area::show(Context& ctx, const std::function<void(Ui&)>& content) c
   Ui child(root, b);
   content(child);
   const Vec2 used = child.min_rect().max - pos;
-  state.pivot_pos = current_pos ? state.pivot_pos : pos + size * pivot_factor;
+  state.pivot_pos = current_pos || anchor ? state.pivot_pos : pos + size * pivot_factor;
   state.size = used.max(Vec2::zero());
   state.interactable = interactable;
   areas.set_state(layer, state);

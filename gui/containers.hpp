@@ -51,6 +51,8 @@ struct Area {
   std::optional<Pos2> current_pos;  // forced every frame
   std::optional<Vec2> default_size;
   Vec2 pivot_factor;  // 0,0: position is the left-top corner
+  // Placed by a corner (or edge, or centre) of the screen plus an offset; such an area does not move.
+  std::optional<std::pair<Align2, Vec2>> anchor;
   Layout layout = Layout::top_down(Align::Min);
   Sense sense = Sense::click_and_drag();
 

@@ -225,6 +225,20 @@ Response Ui::allocate_child(const Ui& child) {
   return interact(used, child.id_, child.sense_);
 }
 
+void Ui::transform_shapes_since(std::size_t first, const TSTransform& t) {
+  auto& shapes = paint_->shapes();
+  for (std::size_t i = first; i < shapes.size(); ++i) {
+    shapes[i].shape.transform(t);
+    if (shapes[i].clip_rect.is_finite()) shapes[i].clip_rect = t.apply(shapes[i].clip_rect);
+  }
+}
+
+void Ui::debug_paint_cursor() {
+  const Rect c = placer_.cursor.intersect(placer_.max_rect.expand(1000.0f));
+  ctx_->graphics(LayerId::debug())
+      .add(Rect::everything(), debug_rect_shape(c, Color32::from_rgb(0, 200, 255)));
+}
+
 void Ui::close() {
   for (Ui* u = this; u; u = u->parent_) {
     if (u->kind_ == UiKind::Window || u->kind_ == UiKind::Menu || u->kind_ == UiKind::Popup) {

@@ -257,6 +257,18 @@ class Ui {
     b.invisible = !visible;
     return scope_builder(b, std::forward<F>(f));
   }
+  // A plain scope whose shapes are scaled and then translated once it is done
+  // (positions, widths and radii; clip rectangles move with them).
+  template <class F>
+  auto with_visual_transform(const TSTransform& t, F&& f) {
+    const std::size_t first = shape_count();
+    auto r = scope(std::forward<F>(f));
+    transform_shapes_since(first, t);
+    return r;
+  }
+  void transform_shapes_since(std::size_t first, const TSTransform& t);
+  // Outline of the layout cursor on the debug layer.
+  void debug_paint_cursor();
   // Allocates `child`'s used space here, as one item.
   Response allocate_child(const Ui& child);
 

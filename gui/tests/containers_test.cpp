@@ -278,6 +278,33 @@ TEST(Area, DraggedByItsBackgroundAndKeptOnScreen) {
   EXPECT_EQ(s.ctx->memory().areas.get(a.id)->pivot_pos, Pos2(800 - 100, 600 - 50));
 }
 
+TEST(Area, AnchoredToTheScreenCornerDoesNotMove) {
+  Script s;
+  Area a;
+  a.id = Id::from_str("corner");
+  a.anchor = std::pair{Align2::right_bottom(), Vec2(-10, -10)};
+  Rect rect;
+  auto scene = [&](Context& c) { rect = a.show(c, [](Ui& ui) { ui.allocate_space({100, 50}); }).rect; };
+  s.pass({}, scene);
+  s.pass({}, scene);
+  EXPECT_EQ(rect, Rect({800 - 110, 600 - 60}, {800 - 10, 600 - 10}));
+  drag(s, scene, {750, 560}, {-100, -100}, 2);
+  EXPECT_EQ(rect.min, Pos2(800 - 110, 600 - 60));
+}
+
+TEST(Region, VisualTransformScalesAndMovesWhatTheScopePainted) {
+  Script s;
+  auto out = s.ui_pass({}, [](Ui& ui) {
+    ui.with_visual_transform(TSTransform{2.0f, Vec2(5, 5)}, [](Ui& inner) {
+      inner.add_shape(Shape::rect_filled(Rect({10, 10}, {20, 20}), CornerRadius{}, Color32::RED));
+    });
+    ui.add_shape(Shape::rect_filled(Rect({10, 10}, {20, 20}), CornerRadius{}, Color32::BLUE));
+  });
+  ASSERT_EQ(out.shapes.size(), 2u);
+  EXPECT_EQ(std::get<RectShape>(out.shapes[0].shape.v).rect, Rect({25, 25}, {45, 45}));
+  EXPECT_EQ(std::get<RectShape>(out.shapes[1].shape.v).rect, Rect({10, 10}, {20, 20}));
+}
+
 TEST(Region, HorizontalWrappedFlowsButtonsOntoNewRows) {
   Script s;
   std::vector<Rect> rects;
