@@ -100,6 +100,9 @@ void Context::hit_test() {
         drag_w = &w;
       }
     }
+    // A click-only widget on top of a drag area (a close button on a title bar) takes the press alone.
+    if (click_w && drag_w && click_w > drag_w && !click_w->sense.drag) drag_w = nullptr;
+    if (drag_w && click_w && drag_w > click_w && !drag_w->sense.click) click_w = nullptr;
     if (click_w) hit_click_ = click_w->id;
     if (drag_w) hit_drag_ = drag_w->id;
   }

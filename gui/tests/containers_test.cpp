@@ -120,8 +120,11 @@ TEST(Window, CloseButtonClearsTheOpenFlag) {
   ASSERT_TRUE(close);
   const Pos2 c = close->center();
   s.pass({move(c.x, c.y), press(c.x, c.y)}, scene);
-  s.pass({release(c.x, c.y)}, scene);
+  // The button on the title bar takes the press: a wobble does not drag the window.
+  s.pass({move(c.x + 3, c.y + 2)}, scene);
+  s.pass({release(c.x + 3, c.y + 2)}, scene);
   EXPECT_FALSE(open);
+  EXPECT_EQ(window_pos(s, w), Pos2(100, 100));
   EXPECT_FALSE(w.show(*s.ctx, [](Ui&) {}).has_value());
 }
 
