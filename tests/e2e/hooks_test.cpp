@@ -116,16 +116,19 @@ TEST(GameHooks, StartupLogsEveryHookInOrderAtTheEditionsAddresses) {
 }
 
 TEST(GameHooks, GameWorksUnchangedThroughTheDetours) {
-    // Mouse and keys on and off the manager window, then text.
+    // Input in frames the overlay draws (10..24 and 35..49; the first ten
+    // and ten after each Reset are skipped): off the manager window, then on
+    // it (open at 20,20, 400 x 500), text in between.
     const char* script =
-        "2 move 100 100\n3 down left 100 100\n4 up left 100 100\n5 wheel 120 100 100\n"
-        "6 key down 65\n7 key up 65\n8 char 0x3042\n9 char 0xE9\n10 char 0x1F600\n"
-        "14 move 30 30\n15 down left 30 30\n16 up left 30 30\n17 down right 60 60\n18 up right 60 60\n"
-        "19 wheel -240 60 60\n20 char 0x3042\n";
+        "12 move 600 400\n13 down left 600 400\n14 up left 600 400\n15 wheel 120 600 400\n"
+        "16 key down 65\n17 key up 65\n18 char 0x3042\n19 char 0xE9\n20 char 0x1F600\n"
+        "21 move 100 100\n22 down right 100 100\n23 up right 100 100\n"
+        "36 move 30 30\n37 down left 30 30\n38 move 80 60\n39 up left 80 60\n40 wheel -240 60 60\n"
+        "41 char 0x3042\n";
     Folder with, without;
     with.write_file(L"input.txt", script);
     without.write_file(L"input.txt", script);
-    const std::vector<std::wstring> common = {L"--frames", L"40", L"--reset-every", L"10", L"--invalid-reset",
+    const std::vector<std::wstring> common = {L"--frames", L"60", L"--reset-every", L"25", L"--invalid-reset",
                                               L"--input", L"input.txt"};
     std::vector<std::wstring> hooked = common;
     hooked.push_back(L"--wait-for-hooks");
@@ -141,23 +144,23 @@ TEST(GameHooks, GameWorksUnchangedThroughTheDetours) {
     for (const char* key : {"frames_presented", "present_failures", "present_stack", "resets", "posted_messages",
                             "window_unicode", "checksum", "event_mismatches"})
         EXPECT_EQ(m.game_value(key), plain.game_value(key)) << key << "\n" << m.output;
-    EXPECT_EQ(m.game_value("frames_presented"), "40");
-    EXPECT_EQ(m.game_value("resets"), "3 failed=0");
+    EXPECT_EQ(m.game_value("frames_presented"), "60");
+    EXPECT_EQ(m.game_value("resets"), "2 failed=0");
     EXPECT_EQ(m.game_value("window_unicode"), "yes");
 
     // A failing Reset fails the same way through the detour.
     auto bad = m.lines_containing("GAME invalid_reset hr=");
-    ASSERT_EQ(bad.size(), 3u) << m.output;
+    ASSERT_EQ(bad.size(), 2u) << m.output;
     EXPECT_EQ(bad, plain.lines_containing("GAME invalid_reset hr="));
     EXPECT_NE(bad[0], "GAME invalid_reset hr=0x0");
-    EXPECT_EQ(m.lines_containing("hk_reset called").size(), 6u) << m.output;
+    EXPECT_EQ(m.lines_containing("hk_reset called").size(), 4u) << m.output;
 
     // Every posted message arrived, unchanged, text included.
     std::string posted = m.game_value("posted_messages").value_or("");
     ASSERT_EQ(posted.rfind("sent=", 0), 0u) << m.output;
     std::string sent = posted.substr(5, posted.find(' ') - 5);
     EXPECT_EQ(posted, "sent=" + sent + " received=" + sent);
-    EXPECT_EQ(sent, "17");
+    EXPECT_EQ(sent, "19");
     auto chars = m.lines_containing("GAME wm_char ");
     EXPECT_EQ(chars, plain.lines_containing("GAME wm_char ")) << m.output;
     EXPECT_EQ(std::count(chars.begin(), chars.end(), "GAME wm_char 12354"), 2) << m.output;
