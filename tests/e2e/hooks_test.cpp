@@ -176,13 +176,15 @@ TEST(GameHooks, ResetBeforeTheFirstPresentOnlyLogs) {
     ASSERT_EQ(resets.size(), 1u) << r.output;
     EXPECT_NE(resets[0].find("DEBUG velko_manager::d3d9_hook: hk_reset called"), std::string::npos) << resets[0];
     // Nothing of the overlay existed yet: the next line of the frame thread
-    // is its start (the start-up thread may still log its last line).
+    // is its start (the start-up thread may still be logging its last lines).
     int at = r.line_index("hk_reset called");
     auto lines = r.lines();
+    auto startup_or_game = [](const std::string& l) {
+        return l.rfind("GAME ", 0) == 0 || l.find(" velko_manager: ") != std::string::npos ||
+               l.find(" velko_manager::hooks: ") != std::string::npos;
+    };
     int next = at + 1;
-    while (next < static_cast<int>(lines.size()) &&
-           (lines[next].rfind("GAME ", 0) == 0 || lines[next].find("Game function hooks done") != std::string::npos))
-        ++next;
+    while (next < static_cast<int>(lines.size()) && startup_or_game(lines[next])) ++next;
     ASSERT_LT(next, static_cast<int>(lines.size()));
     EXPECT_NE(lines[next].find("Initializing overlay renderer"), std::string::npos) << r.output;
     EXPECT_TRUE(r.has_line("GAME wndproc_changed frame=0")) << r.output;
