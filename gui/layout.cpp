@@ -73,8 +73,17 @@ Rect frame_in(const Layout& l, Vec2 child, const Rect& avail) {
 
 }  // namespace
 
+namespace {
+
+// Sizes from outside may be NaN, infinite or negative: such an axis gets no size.
+Vec2 sane_size(Vec2 v) {
+  return {std::isfinite(v.x) && v.x > 0.0f ? v.x : 0.0f, std::isfinite(v.y) && v.y > 0.0f ? v.y : 0.0f};
+}
+
+}  // namespace
+
 Rect Placer::next_frame(Vec2 child_size, Vec2 item_spacing) const {
-  const Vec2 child = round_ui(child_size.max(Vec2::zero()));
+  const Vec2 child = round_ui(sane_size(child_size));
   Rect avail = available_rect_before_wrap();
   if (layout.main_wrap) {
     const Rect& m = max_rect;
@@ -114,7 +123,7 @@ Rect Placer::next_frame(Vec2 child_size, Vec2 item_spacing) const {
 }
 
 Rect Placer::align_within_frame(Vec2 child_size, const Rect& frame) const {
-  Vec2 child = round_ui(child_size.max(Vec2::zero()));
+  Vec2 child = round_ui(sane_size(child_size));
   if (layout.horizontal_justify()) child.x = frame.width();
   if (layout.vertical_justify()) child.y = frame.height();
   return round_ui(Align2{layout.horizontal_align(), layout.vertical_align()}.align_size_within_rect(child, frame));
@@ -122,6 +131,7 @@ Rect Placer::align_within_frame(Vec2 child_size, const Rect& frame) const {
 
 void Placer::advance_after_rects(const Rect& frame, const Rect& widget_rect, Vec2 item_spacing) {
   (void)widget_rect;
+  if (!frame.is_finite()) return;  // a broken rectangle must not break the rest of the region
   const Vec2 sp = round_ui(item_spacing);
   Rect& c = cursor;
   switch (layout.main_dir) {

@@ -120,6 +120,19 @@ TEST(Layout, RowHeightOnlyChangesWrappingRows) {
   EXPECT_EQ(col.cursor, before);
 }
 
+TEST(Layout, BrokenSizesDoNotBreakTheCursor) {
+  Placer p = Placer::start(Layout::top_down(Align::Min), R(0, 0, 100, 100));
+  const Vec2 sp{0, 3};
+  for (Vec2 bad : {Vec2(kNaN, kNaN), Vec2(-5, -5), Vec2(kInf, kInf)}) {
+    const Rect f = p.next_frame(bad, sp);
+    p.advance_after_rects(f, f, sp);
+    p.advance_after_rects(R(kNaN, 0, 1, 1), R(kNaN, 0, 1, 1), sp);
+  }
+  const Rect ok = p.next_frame({10, 10}, sp);
+  EXPECT_TRUE(ok.is_finite());
+  EXPECT_EQ(ok.min.y, 9.0f);  // three empty items, each followed by spacing
+}
+
 TEST(Layout, ExpandToIncludeIgnoresNan) {
   Placer p = Placer::start(Layout::top_down(Align::Min), R(0, 0, 100, 100));
   p.expand_to_include_x(kNaN);
