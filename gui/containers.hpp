@@ -170,6 +170,15 @@ struct Window {
   Id window_id() const { return id.value_or(Id::from_str(title)); }
 };
 
+// Tooltips: a small frame on the tooltip layer, 12 points below and right of the pointer.
+void show_tooltip_at_pointer(Context& ctx, Id id, const std::function<void(Ui&)>& content);
+// Shown while the widget is hovered (and enabled, or disabled for the second form) once the
+// style's tooltip delay has passed; with "only when still" the pointer must rest that long.
+// True when shown this pass.
+bool hover_tooltip(const Response& r, const std::function<void(Ui&)>& content);
+bool hover_tooltip_text(const Response& r, RichText text);
+bool disabled_hover_tooltip_text(const Response& r, RichText text);
+
 // Remembered state of a window (besides its area).
 struct WindowState {
   bool collapsed = false;

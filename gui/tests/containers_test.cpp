@@ -326,6 +326,39 @@ TEST(Region, HorizontalWrappedFlowsButtonsOntoNewRows) {
   EXPECT_EQ(rects[2].min.y, rects[0].max.y + 3.0f);
 }
 
+TEST(Tooltip, ShownOnTheTooltipLayerAfterTheDelayWhileStill) {
+  Script s;
+  Response r;
+  bool shown = false;
+  auto scene = [&](Ui& ui) {
+    r = button(ui, "Hover me");
+    shown = hover_tooltip_text(r, "Explains the button");
+  };
+  s.ui_pass({}, scene);
+  const Pos2 c = r.rect.center();
+  const std::size_t without = s.ui_pass({move(c.x, c.y)}, scene).shapes.size();
+  EXPECT_FALSE(shown);
+  int frames = 0;
+  while (!shown && frames < 100) {
+    s.ui_pass({}, scene);
+    ++frames;
+  }
+  // 0.5 s at 60 frames per second, give or take a frame.
+  EXPECT_GE(frames, 29);
+  EXPECT_LE(frames, 32);
+  s.ui_pass({}, scene);  // measured the first time; drawn from now on
+  auto out = s.ui_pass({}, scene);
+  ASSERT_TRUE(shown);
+  // The frame and the text come after the button: the tooltip layer is drawn last.
+  ASSERT_GE(out.shapes.size(), without + 2);
+  const Rect last = out.shapes.back().shape.visual_bounding_rect();
+  EXPECT_GE(last.min.x, c.x + 12.0f);
+  EXPECT_GE(last.min.y, c.y + 12.0f);
+  // Moving hides it again until the pointer rests.
+  s.ui_pass({move(c.x + 1, c.y)}, scene);
+  EXPECT_FALSE(shown);
+}
+
 TEST(Frame, ContentSitsInsideMarginAndStroke) {
   Script s;
   Frame f;
