@@ -1,5 +1,7 @@
 #include "gui/widgets.hpp"
 
+#include "gui/containers.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -112,6 +114,11 @@ Response label(Ui& ui, RichText text, const LabelOptions& o) {
   }
   const WidgetVisuals& v = ui.visuals().widgets.noninteractive;
   ui.paint_text(origin, galley, text_color_for(ui, v));
+  if (galley->elided) {
+    // A cut text shows all of itself when hovered.
+    RichText full = text;
+    hover_tooltip_text(resp, std::move(full));
+  }
   return resp;
 }
 

@@ -171,6 +171,22 @@ TEST(Label, WrapsInColumnsAndTruncatesOnRequest) {
   EXPECT_EQ(truncated.rect.height(), extended.rect.height());
 }
 
+TEST(Label, TruncatedTextShowsInFullInATooltip) {
+  Script s;
+  Response r;
+  auto scene = [&](Ui& ui) {
+    ui.scope_builder(UiBuilder{.max_rect = Rect({0, 0}, {80, 600})}, [&](Ui& col) {
+      r = label(col, "Much longer than eighty points of width", {.wrap_mode = TextWrapMode::Truncate});
+    });
+  };
+  s.ui_pass({}, scene);
+  const Pos2 c = r.rect.center();
+  const std::size_t before = s.ui_pass({move(c.x, c.y)}, scene).shapes.size();
+  std::size_t after = before;
+  for (int i = 0; i < 60; ++i) after = s.ui_pass({}, scene).shapes.size();
+  EXPECT_GT(after, before);
+}
+
 TEST(Label, DragSelectsAndCopyPutsTheTextOnTheClipboard) {
   Script s;
   Response r;
