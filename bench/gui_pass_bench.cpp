@@ -123,6 +123,23 @@ void BM_GuiPassReferenceWorkload(benchmark::State& state) {
   state.counters["draw_calls"] = double(prims.size());
   state.counters["heap_growth_bytes_1000_frames"] = double(std::int64_t(after) - std::int64_t(before));
 }
+// The pass alone, without tessellation: how the frame's cost divides.
+void BM_GuiPassOnlyReferenceWorkload(benchmark::State& state) {
+  Context ctx;
+  ctx.set_style(workload_style());
+  Workload work;
+  double t = 0.0;
+  std::size_t shapes = 0;
+  for (auto _ : state) {
+    FullOutput out = ctx.run(frame_input(t), [&](Context& c) { work.ui(c); });
+    t += 1.0 / 60.0;
+    shapes = out.shapes.size();
+    benchmark::DoNotOptimize(out.shapes.data());
+  }
+  state.counters["shapes"] = double(shapes);
+}
+BENCHMARK(BM_GuiPassOnlyReferenceWorkload)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // Read the median of the repetitions.
 BENCHMARK(BM_GuiPassReferenceWorkload)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
