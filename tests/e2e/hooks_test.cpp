@@ -3,8 +3,10 @@
 // through them, and a game place that cannot be hooked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "harness.hpp"
 #include "offsets.hpp"
@@ -61,9 +63,13 @@ TEST(GameHooks, StartupLogsEveryHookInOrderAtTheEditionsAddresses) {
         const standin::ModuleOffsets* offsets;
     };
     const Case cases[] = {{L"low", &standin::kLowGrade}, {L"high", &standin::kHighGrade}};
-    Folder low, high;
-    auto results = run_games({{&low, game({L"--edition", L"low", L"--frames", L"5", L"--wait-for-hooks"})},
-                              {&high, game({L"--edition", L"high", L"--frames", L"5", L"--wait-for-hooks"})}});
+    std::vector<std::unique_ptr<Folder>> folders;
+    std::vector<std::pair<const Folder*, RunOptions>> runs;
+    for (const Case& c : cases) {
+        folders.push_back(std::make_unique<Folder>());
+        runs.push_back({folders.back().get(), game({L"--edition", c.edition, L"--frames", L"5", L"--wait-for-hooks"})});
+    }
+    auto results = run_games(runs);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         const RunResult& r = results[i];
