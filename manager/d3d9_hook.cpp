@@ -6,6 +6,7 @@
 #include "core/log.hpp"
 #include "detour/detour.hpp"
 #include "globals.hpp"
+#include "ui/ui_manager.hpp"
 
 namespace velko {
 namespace {
@@ -147,7 +148,8 @@ HRESULT WINAPI hk_present(IDirect3DDevice9* device, const RECT* source_rect, con
     if (!overlay || overlay->lock.held_by_current_thread()) return call_original();
     overlay->lock.lock();
     OverlayState& s = overlay->state;
-    const bool collect = s.collect_stats;
+    // The setting as the user last left it; this snapshot governs the call.
+    const bool collect = s.ui ? s.ui->config.collect_stats : s.collect_stats;
     const HRESULT hr = timed_present(
         s.timings, collect, s.counter_frequency, counter_now,
         [&] {

@@ -1,6 +1,7 @@
 #include "hooks.hpp"
 
 #include "core/log.hpp"
+#include "plugin_manager.hpp"
 
 namespace velko {
 namespace {
@@ -59,7 +60,11 @@ void on_quest_complete_update_hook(detour::HookRegisters*, std::uintptr_t) {
 }
 
 void refresh_camera_and_run_scene_pass(OverlayState& state) {
-    if (auto camera = read_game_camera(state.addresses)) state.camera = *camera;
+    // The plug-in manager's record is what plug-ins read; a failed read keeps
+    // it as it was (at first the camera the plug-in manager started with).
+    GameCamera& camera = state.plugins ? state.plugins->context.camera : state.camera;
+    if (auto fresh = read_game_camera(state.plugins ? state.plugins->addresses : state.addresses)) camera = *fresh;
+    state.camera = camera;
     if (OVERLAY_PARTS.scene_pass) OVERLAY_PARTS.scene_pass(state);
 }
 

@@ -99,8 +99,8 @@ struct OverlayState {
     HWND hwnd = nullptr;
     IDirect3DDevice9* device = nullptr;  // the device of the first Present
     Addresses addresses{};
-    // Refreshed by the rendering hook; the previous one stays when the
-    // window can't be read.
+    // Refreshed by the rendering hook, which keeps it equal to the plug-in
+    // manager's camera; the previous one stays when the window can't be read.
     GameCamera camera{};
     // Until the UI manager's configuration holds it.
     bool collect_stats = false;

@@ -11,6 +11,7 @@
 
 #include "core/log.hpp"
 #include "globals.hpp"
+#include "ui/ui_manager.hpp"
 
 using namespace velko;
 
@@ -238,6 +239,25 @@ TEST_F(D3d9Hooks, FrameStatisticsOnlyWhenCollecting) {
     EXPECT_EQ(s.timings.frame_count, before.frame_count + 3);
     EXPECT_GT(s.timings.last_frame_end, before.last_frame_end);
     EXPECT_GE(s.timings.overlay_end, s.timings.overlay_start);
+}
+
+// Once the UI manager exists its configuration holds the setting, as the
+// settings section edits it.
+TEST_F(D3d9Hooks, StatisticsFollowTheUiManagersSetting) {
+    OverlayState& s = OVERLAY.get()->state;
+    UiManager ui;
+    s.ui = &ui;
+    s.collect_stats = false;
+    const std::uint64_t frames = s.timings.frame_count;
+    ui.config.collect_stats = true;
+    EXPECT_EQ(present(), D3D_OK);
+    EXPECT_EQ(s.timings.frame_count, frames + 1);
+    ui.config.collect_stats = false;
+    s.collect_stats = true;
+    EXPECT_EQ(present(), D3D_OK);
+    EXPECT_EQ(s.timings.frame_count, frames + 1);
+    s.collect_stats = false;
+    s.ui = nullptr;
 }
 
 TEST_F(D3d9Hooks, PresentFromAnotherThreadWaitsForTheLock) {

@@ -12,6 +12,7 @@
 #include "core/log.hpp"
 #include "d3d9_hook.hpp"
 #include "globals.hpp"
+#include "plugin_manager.hpp"
 
 using namespace velko;
 
@@ -258,6 +259,42 @@ TEST_F(GameHooksTest, UnreadableWindowKeepsThePreviousCamera) {
     for (const auto& l : g_lines)
         if (l.find("ERROR") != std::string::npos || l.find("Error") != std::string::npos) ++errors;
     EXPECT_EQ(errors, 1);
+}
+
+// The camera plug-ins read is the plug-in manager's: a first frame whose
+// window can't be read keeps the camera it started with, and a good frame
+// refreshes it.
+TEST_F(GameHooksTest, ThePluginManagersCameraIsTheOneRefreshedAndKept) {
+    Overlay* overlay = OVERLAY.get();
+    ASSERT_NE(overlay, nullptr);
+    // Never destroyed: a bare record holds no map or font table to release.
+    PluginManager& plugins = *new PluginManager;
+    plugins.addresses = fixture_addresses();
+    plugins.context.camera.view[0] = 7.0f;
+    plugins.context.camera.viewport[0] = 640.0f;
+    overlay->state.plugins = &plugins;
+
+    const std::uint32_t saved = g_hwnd_var;
+    g_hwnd_var = 0x1234;
+    g_view[0] = 9.0f;
+    g_lines.clear();
+    EXPECT_EQ(fx_render(1), 16);
+    g_hwnd_var = saved;
+    int errors = 0;
+    for (const auto& l : g_lines)
+        if (l.find("ERROR") != std::string::npos) ++errors;
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(plugins.context.camera.view[0], 7.0f);
+    EXPECT_EQ(plugins.context.camera.viewport[0], 640.0f);
+    EXPECT_EQ(g_scene_view0, 7.0f);
+
+    g_view[0] = 3.0f;
+    EXPECT_EQ(fx_render(1), 16);
+    EXPECT_EQ(plugins.context.camera.view[0], 3.0f);
+    EXPECT_EQ(plugins.context.camera.viewport[0], 200.0f);
+    EXPECT_EQ(plugins.context.camera.viewport[1], 150.0f);
+    EXPECT_EQ(g_scene_view0, 3.0f);
+    overlay->state.plugins = nullptr;
 }
 
 TEST_F(GameHooksTest, TheLockHolderPassesStraightThrough) {
