@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 
 #include "game_states.hpp"
@@ -296,6 +297,70 @@ TEST_F(RendererOnDevice, FreedTexturesGoAfterTheFrame) {
   const auto pic = frame();
   EXPECT_TRUE(test::rgb_near(at(pic, 30, 25), 0xFF0000));  // drawn before the free
   EXPECT_EQ(r->textures().find(gui::kFontTexture), nullptr);
+}
+
+// The plug-ins' overlay 3D pass: saving its own state in a frame without
+// GUI shapes, inside the captured game state otherwise.
+struct RecordingPass : Overlay3dPass {
+  std::vector<bool> saves;
+  Result<void> render_overlay_3d(IDirect3DDevice9* device, bool save_state) override {
+    saves.push_back(save_state);
+    if (!save_state) device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    return {};
+  }
+};
+
+TEST_F(RendererOnDevice, Overlay3dRunsInEveryDrawingFrameAndItsStateIsUndone) {
+  RecordingPass pass;
+  r->set_overlay_3d(&pass);
+  bool shapes = false;
+  gui->fill = [&](GuiOutput& out) {
+    if (shapes) picture_shapes(out);
+    else out.textures.free.push_back(gui::kFontTexture);
+  };
+  skip_ten();
+  EXPECT_TRUE(pass.saves.empty());
+  frame();
+  EXPECT_EQ(pass.saves, std::vector<bool>{true});
+  EXPECT_EQ(r->textures().find(gui::kFontTexture), nullptr);  // freed without a GUI draw
+  EXPECT_EQ(r->draw_calls(), 0u);
+
+  shapes = true;
+  gui->send_font = true;
+  d->SetRenderState(D3DRS_FOGENABLE, FALSE);
+  expect_picture(frame());
+  EXPECT_EQ(pass.saves, (std::vector<bool>{true, false}));
+  DWORD fog = 1;
+  d->GetRenderState(D3DRS_FOGENABLE, &fog);
+  EXPECT_EQ(fog, DWORD(FALSE));
+}
+
+struct RecordingSink : UserTextureSink {
+  std::map<std::uint64_t, Com<IDirect3DTexture9>> got;
+  void insert_user_texture(std::uint64_t id, Com<IDirect3DTexture9> t) override { got[id] = std::move(t); }
+};
+
+// Shared textures reach the 3D state when made, and again, re-created, on
+// the rebuild frame after a reset.
+TEST_F(RendererOnDevice, UserTexturesReachThe3dStateWhenMadeAndAfterEachReset) {
+  RecordingSink sink;
+  r->set_user_texture_sink(&sink);
+  gui->fill = picture_shapes;
+  skip_ten();
+  EXPECT_TRUE(sink.got.empty());
+  frame();
+  ASSERT_EQ(sink.got.size(), 1u);
+  EXPECT_EQ(sink.got.begin()->first, 0u);
+  EXPECT_EQ(sink.got[0].get(), r->textures().find(TextureId::user(0))->texture.get());
+  sink.got.clear();
+
+  r->on_reset();
+  EXPECT_TRUE(sink.got.empty());
+  ASSERT_EQ(dev.reset(), D3D_OK);
+  frame();  // the rebuild frame
+  ASSERT_EQ(sink.got.size(), 1u);
+  EXPECT_NE(sink.got[0].get(), nullptr);
+  EXPECT_EQ(sink.got[0].get(), r->textures().find(TextureId::user(0))->texture.get());
 }
 
 }  // namespace

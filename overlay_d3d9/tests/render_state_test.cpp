@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "game_states.hpp"
 #include "overlay_d3d9/render_state.hpp"
@@ -27,6 +29,53 @@ TEST(OverlayProjection, PixelCornersMapToClipCorners) {
     const float cy = c.x * m[1] + c.y * m[5] + m[13];
     EXPECT_NEAR(cx, c.cx, 1e-5f) << c.w << " " << c.x;
     EXPECT_NEAR(cy, c.cy, 1e-5f) << c.h << " " << c.y;
+  }
+}
+
+// The recorded overlay state begins with exactly these, in this order (the
+// states after them only guard against leftovers of the game).
+TEST(OverlayStateTables, BeginWithTheOverlaysFixedState) {
+  const std::pair<DWORD, DWORD> render[] = {
+      {D3DRS_FILLMODE, 3},          {D3DRS_SHADEMODE, 2},         {D3DRS_ZENABLE, 0},
+      {D3DRS_ZWRITEENABLE, 0},      {D3DRS_ALPHATESTENABLE, 0},   {D3DRS_CULLMODE, 1},
+      {D3DRS_ALPHABLENDENABLE, 1},  {D3DRS_BLENDOP, 1},           {D3DRS_SRCBLEND, 2},
+      {D3DRS_DESTBLEND, 6},         {D3DRS_SEPARATEALPHABLENDENABLE, 1}, {D3DRS_BLENDOPALPHA, 1},
+      {D3DRS_SRCBLENDALPHA, 2},     {D3DRS_DESTBLENDALPHA, 6},    {D3DRS_SCISSORTESTENABLE, 1},
+      {D3DRS_FOGENABLE, 0},         {D3DRS_RANGEFOGENABLE, 0},    {D3DRS_SPECULARENABLE, 0},
+      {D3DRS_STENCILENABLE, 0},     {D3DRS_CLIPPING, 1},          {D3DRS_LIGHTING, 0},
+      {D3DRS_TEXTUREFACTOR, 0xFFFFFFFF}, {D3DRS_COLORWRITEENABLE, 0xFFFFFFFF}, {D3DRS_SRGBWRITEENABLE, 0},
+      {D3DRS_LASTPIXEL, 1},
+  };
+  const std::tuple<DWORD, DWORD, DWORD> stage[] = {
+      {0, D3DTSS_COLOROP, D3DTOP_MODULATE},  {0, D3DTSS_COLORARG0, D3DTA_CURRENT},
+      {0, D3DTSS_COLORARG1, D3DTA_TEXTURE},  {0, D3DTSS_COLORARG2, D3DTA_DIFFUSE},
+      {0, D3DTSS_ALPHAOP, D3DTOP_MODULATE},  {0, D3DTSS_ALPHAARG0, D3DTA_CURRENT},
+      {0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE},  {0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE},
+      {1, D3DTSS_COLOROP, D3DTOP_DISABLE},   {1, D3DTSS_ALPHAOP, D3DTOP_DISABLE},
+  };
+  const std::pair<DWORD, DWORD> sampler[] = {
+      {D3DSAMP_MINFILTER, D3DTEXF_LINEAR}, {D3DSAMP_MIPFILTER, D3DTEXF_LINEAR},
+      {D3DSAMP_MAGFILTER, D3DTEXF_LINEAR}, {D3DSAMP_BORDERCOLOR, 0xFFFFFFFF},
+      {D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP}, {D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP},
+      {D3DSAMP_ADDRESSW, D3DTADDRESS_CLAMP},
+  };
+  const auto rs = overlay_render_states();
+  ASSERT_GE(rs.size(), std::size(render));
+  for (std::size_t i = 0; i < std::size(render); ++i) {
+    EXPECT_EQ(DWORD(rs[i].state), render[i].first) << "render state #" << i + 1;
+    EXPECT_EQ(rs[i].value, render[i].second) << "render state #" << i + 1;
+  }
+  const auto ts = overlay_stage_states();
+  ASSERT_GE(ts.size(), std::size(stage));
+  for (std::size_t i = 0; i < std::size(stage); ++i) {
+    EXPECT_EQ((std::tuple<DWORD, DWORD, DWORD>{ts[i].stage, DWORD(ts[i].state), ts[i].value}), stage[i])
+        << "stage state #" << i + 1;
+  }
+  const auto ss = overlay_sampler_states();
+  ASSERT_GE(ss.size(), std::size(sampler));
+  for (std::size_t i = 0; i < std::size(sampler); ++i) {
+    EXPECT_EQ(DWORD(ss[i].state), sampler[i].first) << "sampler state #" << i + 1;
+    EXPECT_EQ(ss[i].value, sampler[i].second) << "sampler state #" << i + 1;
   }
 }
 
