@@ -170,6 +170,42 @@ struct Window {
   Id window_id() const { return id.value_or(Id::from_str(title)); }
 };
 
+// Cells in rows and columns. Columns are as wide as their widest cell of the
+// previous pass (the first pass measures), rows as tall as their tallest cell.
+struct Grid {
+  std::uint64_t id_salt = 0;
+  std::optional<std::size_t> num_columns;  // a row ends by itself after this many cells
+  std::optional<Vec2> spacing;             // absent: the style's item spacing
+  std::optional<float> min_col_width;      // absent: the interact width
+  std::optional<float> min_row_height;     // absent: the interact height
+  float max_cell_width = kInf;
+  bool striped = false;
+  std::size_t start_row = 0;  // stripes count from here
+
+  class Rows {
+   public:
+    // One cell; its content goes left to right, vertically centred.
+    Response cell(const std::function<void(Ui&)>& content);
+    void end_row();
+
+   private:
+    friend struct Grid;
+    Rows(Ui& ui, const Grid& g, Pos2 origin);
+    float col_x(std::size_t col) const;
+    float row_h(std::size_t row) const;
+    Ui& ui_;
+    const Grid& g_;
+    Pos2 origin_;
+    Vec2 spacing_;
+    float min_w_, min_h_;
+    std::vector<float> prev_w_, prev_h_, cur_w_, cur_h_;
+    std::size_t col_ = 0, row_ = 0;
+    float y_ = 0.0f;
+    Rect used_;
+  };
+  InnerResponse<void> show(Ui& ui, const std::function<void(Rows&)>& rows) const;
+};
+
 // Tooltips: a small frame on the tooltip layer, 12 points below and right of the pointer.
 void show_tooltip_at_pointer(Context& ctx, Id id, const std::function<void(Ui&)>& content);
 // Shown while the widget is hovered (and enabled, or disabled for the second form) once the

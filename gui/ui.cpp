@@ -39,6 +39,7 @@ Ui::Ui(Ui& parent, const UiBuilder& b)
   const Rect max_rect = b.max_rect.value_or(parent.available_rect_before_wrap());
   placer_ = Placer::start(l, max_rect);
   sense_ = b.sense.value_or(Sense::hover());
+  grid_max_cell_width_ = b.grid_max_cell_width ? b.grid_max_cell_width : parent.grid_max_cell_width_;
   if (b.disabled) disable();
   if (b.invisible) set_invisible();
 }
@@ -61,6 +62,7 @@ void Ui::multiply_opacity(float o) { painter_.multiply_opacity(o); }
 TextWrapMode Ui::wrap_mode() const {
   if (style_->wrap_mode) return *style_->wrap_mode;
   if (style_->wrap) return *style_->wrap ? TextWrapMode::Wrap : TextWrapMode::Extend;
+  if (grid_max_cell_width_) return std::isfinite(*grid_max_cell_width_) ? TextWrapMode::Wrap : TextWrapMode::Extend;
   const Layout& l = layout();
   if (l.is_vertical() || l.main_wrap) return TextWrapMode::Wrap;
   return TextWrapMode::Extend;

@@ -31,6 +31,8 @@ struct UiBuilder {
   bool invisible = false;
   bool sizing_pass = false;
   UiKind kind = UiKind::Generic;
+  // A grid cell: the grid's largest cell width (infinite: cells do not wrap text).
+  std::optional<float> grid_max_cell_width;
 };
 
 template <class R>
@@ -310,6 +312,7 @@ class Ui {
   bool invisible_ = false;
   bool sizing_pass_ = false;
   UiKind kind_ = UiKind::Generic;
+  std::optional<float> grid_max_cell_width_;
   bool close_requested_ = false;
   Sense sense_;
 };

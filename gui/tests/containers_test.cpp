@@ -359,6 +359,36 @@ TEST(Tooltip, ShownOnTheTooltipLayerAfterTheDelayWhileStill) {
   EXPECT_FALSE(shown);
 }
 
+TEST(Grid, ColumnsTakeTheWidestCellAndRowsEndAfterTheColumnCount) {
+  Script s;
+  std::vector<Rect> cells;
+  TextWrapMode mode = TextWrapMode::Wrap;
+  auto scene = [&](Ui& ui) {
+    cells.clear();
+    Grid g;
+    g.num_columns = 2;  // no end_row calls: rows end by themselves
+    g.spacing = Vec2(4, 2);
+    g.min_col_width = 10.0f;
+    g.min_row_height = 5.0f;
+    g.show(ui, [&](Grid::Rows& rows) {
+      const Vec2 sizes[] = {{30, 10}, {20, 10}, {50, 12}, {10, 8}};
+      for (Vec2 sz : sizes)
+        cells.push_back(rows.cell([&](Ui& c) {
+                          mode = c.wrap_mode();
+                          c.allocate_space(sz);
+                        }).rect);
+    });
+  };
+  s.ui_pass({}, scene);
+  s.ui_pass({}, scene);
+  ASSERT_EQ(cells.size(), 4u);
+  EXPECT_EQ(cells[0].min, Pos2(0, 0));
+  EXPECT_EQ(cells[1].min.x, 50.0f + 4.0f);  // after the widest cell of column 0
+  EXPECT_EQ(cells[2].min, Pos2(0, 10.0f + 2.0f));  // the first row is as tall as its tallest cell
+  EXPECT_EQ(cells[3].min.x, 54.0f);
+  EXPECT_EQ(mode, TextWrapMode::Extend);  // no maximum cell width
+}
+
 TEST(Frame, ContentSitsInsideMarginAndStroke) {
   Script s;
   Frame f;
