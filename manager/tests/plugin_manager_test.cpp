@@ -226,6 +226,19 @@ TEST(PluginManagerRecord, HostContextAtTheFront) {
     EXPECT_EQ(m->plugins_dir.filename(), L"record");
 }
 
+// The camera at the front is 16-byte aligned for plug-ins, wherever the heap puts the record.
+TEST(PluginManagerRecord, HostContextIs16ByteAligned) {
+    temp_root();
+    CapturedLog log;
+    std::vector<std::unique_ptr<PluginManager>> managers;
+    std::vector<std::unique_ptr<char[]>> gaps;  // shift the heap between records
+    for (int i = 0; i < 32; ++i) {
+        gaps.push_back(std::make_unique<char[]>(8 + 8 * (i % 3)));
+        managers.push_back(plugin_manager_new(test_addresses(), LogLevel::Info, nullptr, empty_fonts()));
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(managers.back()->host_context()) % 16, 0u) << i;
+    }
+}
+
 TEST(PluginManagerRecord, MissingPluginFolderKeepsDisabledNames) {
     temp_root();
     fs::remove_all(temp_root() / "module" / "velko_plugins");
