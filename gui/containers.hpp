@@ -206,6 +206,44 @@ struct Grid {
   InnerResponse<void> show(Ui& ui, const std::function<void(Rows&)>& rows) const;
 };
 
+// Popups: an open flag per id; the content goes in a popup frame on the
+// foreground layer below (or above, near the screen's bottom) an anchor rectangle.
+enum class PopupCloseBehavior : std::uint8_t { CloseOnClick = 0, CloseOnClickOutside = 1, IgnoreClicks = 2 };
+bool is_popup_open(const Context& ctx, Id id);
+void open_popup(Context& ctx, Id id);
+void close_popup(Context& ctx, Id id);
+void toggle_popup(Context& ctx, Id id);
+// Draws the popup when open; closes it by the behaviour's clicks (not the click
+// that opened it) or Escape. The popup's rectangle when shown.
+std::optional<Rect> popup_below(Context& ctx, Id id, const Rect& anchor, float min_width,
+                                PopupCloseBehavior close, const std::function<void(Ui&)>& content);
+
+struct ComboBox {
+  RichText label;                   // beside the box
+  std::optional<std::uint64_t> id_salt;
+  std::string selected_text;
+  std::optional<float> width;       // absent: the style's combo width
+  std::optional<float> height;      // popup height limit; absent: the style's combo height
+  PopupCloseBehavior close = PopupCloseBehavior::CloseOnClick;
+
+  struct Output {
+    Response response;
+    bool popup_open = false;
+  };
+  Output show(Ui& ui, const std::function<void(Ui&)>& content) const;
+};
+
+// A selectable label that sets `current` to `value` when clicked.
+template <class T>
+Response selectable_value(Ui& ui, T& current, T value, RichText text) {
+  Response r = selectable_label(ui, current == value, std::move(text));
+  if (r.clicked() && !(current == value)) {
+    current = value;
+    r.mark_changed();
+  }
+  return r;
+}
+
 // Tooltips: a small frame on the tooltip layer, 12 points below and right of the pointer.
 void show_tooltip_at_pointer(Context& ctx, Id id, const std::function<void(Ui&)>& content);
 // Shown while the widget is hovered (and enabled, or disabled for the second form) once the

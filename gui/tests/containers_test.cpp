@@ -389,6 +389,46 @@ TEST(Grid, ColumnsTakeTheWidestCellAndRowsEndAfterTheColumnCount) {
   EXPECT_EQ(mode, TextWrapMode::Extend);  // no maximum cell width
 }
 
+TEST(ComboBox, OpensOnClickSelectsAndClosesOnTheNextClick) {
+  Script s;
+  int choice = 0;
+  ComboBox::Output out;
+  std::vector<Response> items;
+  auto scene = [&](Ui& ui) {
+    items.clear();
+    ComboBox cb;
+    cb.label = "Pick";
+    cb.selected_text = "item " + std::to_string(choice);
+    out = cb.show(ui, [&](Ui& c) {
+      for (int i = 0; i < 3; ++i) items.push_back(selectable_value(c, choice, i, "item " + std::to_string(i)));
+    });
+  };
+  s.ui_pass({}, scene);
+  EXPECT_FALSE(out.popup_open);
+  EXPECT_TRUE(items.empty());
+  const Pos2 c = out.response.rect.center();
+  s.ui_pass({move(c.x, c.y), press(c.x, c.y)}, scene);
+  s.ui_pass({release(c.x, c.y)}, scene);
+  EXPECT_TRUE(out.popup_open);
+  s.ui_pass({}, scene);  // the popup was measured; now it is shown
+  s.ui_pass({}, scene);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_GE(items[0].rect.min.y, out.response.rect.max.y);  // below the box
+  const Pos2 p = items[2].rect.center();
+  s.ui_pass({move(p.x, p.y), press(p.x, p.y)}, scene);
+  s.ui_pass({release(p.x, p.y)}, scene);
+  EXPECT_EQ(choice, 2);
+  s.ui_pass({}, scene);
+  EXPECT_FALSE(out.popup_open);
+  // Escape closes it too.
+  s.ui_pass({move(c.x, c.y), press(c.x, c.y)}, scene);
+  s.ui_pass({release(c.x, c.y)}, scene);
+  EXPECT_TRUE(out.popup_open);
+  s.ui_pass({Event::key_event(Key::Escape, true)}, scene);
+  s.ui_pass({}, scene);
+  EXPECT_FALSE(out.popup_open);
+}
+
 TEST(Frame, ContentSitsInsideMarginAndStroke) {
   Script s;
   Frame f;
