@@ -402,6 +402,15 @@ int InputState::count_and_consume_key(Modifiers m, Key k) {
   return n;
 }
 
+bool InputState::consume_one_key(Modifiers m, Key k) {
+  auto it = std::find_if(events.begin(), events.end(), [&](const Event& e) {
+    return e.kind == Event::Kind::Key && e.pressed && e.key == k && e.modifiers.matches_logically(m);
+  });
+  if (it == events.end()) return false;
+  events.erase(it);
+  return true;
+}
+
 bool InputState::consume_key(Modifiers m, Key k) {
   // Every matching press goes: two presses of a toggle in one frame toggle once.
   return count_and_consume_key(m, k) > 0;

@@ -262,6 +262,8 @@ class InputState {
   // Removes matching key presses (repeats included) from the events; their count.
   int count_and_consume_key(Modifiers modifiers, Key k);
   bool consume_key(Modifiers modifiers, Key k);
+  // Removes the first matching press only.
+  bool consume_one_key(Modifiers modifiers, Key k);
   bool consume_shortcut(const KeyboardShortcut& s) { return consume_key(s.modifiers, s.logical_key); }
 
  private:

@@ -123,11 +123,18 @@ TEST(Keys, RepeatsCountAndShortcutsAreConsumedOnce) {
   EXPECT_FALSE(in.consume_key(ctrl, Key::S));
   EXPECT_EQ(in.num_presses(Key::S), 0);
   EXPECT_TRUE(in.key_pressed(Key::A));
+  // One at a time: the second press stays for the next reader.
+  r.events = {Event::key_event(Key::B, true), Event::key_event(Key::B, true, {}, true)};
+  in.begin_pass(r);
+  EXPECT_TRUE(in.consume_one_key(Modifiers::none(), Key::B));
+  EXPECT_EQ(in.num_presses(Key::B), 1);
+  EXPECT_TRUE(in.consume_one_key(Modifiers::none(), Key::B));
+  EXPECT_FALSE(in.consume_one_key(Modifiers::none(), Key::B));
   r.events = {Event::key_event(Key::S, false)};
   in.begin_pass(r);
   EXPECT_FALSE(in.key_down(Key::S));
   EXPECT_TRUE(in.key_released(Key::S));
-  EXPECT_EQ(in.keys_down(), std::vector<Key>{Key::A});
+  EXPECT_EQ(in.keys_down(), (std::vector<Key>{Key::A, Key::B}));
   // Losing the window focus releases every key.
   r.events = {Event::window_focused(false)};
   in.begin_pass(r);
