@@ -51,6 +51,7 @@ struct Options {
     bool reset_before_present = false;
     bool invalid_reset = false;
     bool unhookable_quest_complete = false;
+    bool send_messages = false;
 };
 
 std::string narrow(const std::wstring& w) {
@@ -77,7 +78,7 @@ std::string hex(std::uintptr_t v) {
     emit("GAME error " + why);
     emit("usage: game [--frames N] [--screenshot FILE] [--edition low|high|both] [--reset-every N]"
          " [--manager PATH] [--manager-first|--manager-after] [--module-delay MS] [--dir FOLDER] [--input FILE] [--linger MS]"
-         " [--wait-for-hooks] [--reset-before-present] [--invalid-reset] [--unhookable-quest-complete]");
+         " [--wait-for-hooks] [--reset-before-present] [--invalid-reset] [--unhookable-quest-complete] [--send-messages]");
     quit(64);
 }
 
@@ -115,6 +116,7 @@ Options parse_options() {
         else if (a == L"--reset-before-present") o.reset_before_present = true;
         else if (a == L"--invalid-reset") o.invalid_reset = true;
         else if (a == L"--unhookable-quest-complete") o.unhookable_quest_complete = true;
+        else if (a == L"--send-messages") o.send_messages = true;
         else usage("unknown option " + narrow(a));
     }
     LocalFree(argv);
@@ -183,16 +185,23 @@ std::string existing_manager_folders(const std::wstring& folder) {
     return found.empty() ? "none" : found;
 }
 
-// Messages the game posted and not yet received, as (message, wparam, lparam).
+// Messages the game posted (or sent) and not yet received, as (message,
+// wparam, lparam).
 using PostedMessage = std::tuple<UINT, WPARAM, LPARAM>;
 std::multiset<PostedMessage> g_posted_pending;
 int g_posted = 0;
 int g_posted_received = 0;
+// Scripted input is sent straight to the window procedure instead of queued.
+bool g_send_messages = false;
 
 void post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (PostMessageW(hwnd, msg, wp, lp)) {
-        ++g_posted;
-        g_posted_pending.insert({msg, wp, lp});
+    g_posted_pending.insert({msg, wp, lp});
+    ++g_posted;
+    if (g_send_messages) {
+        SendMessageW(hwnd, msg, wp, lp);
+    } else if (!PostMessageW(hwnd, msg, wp, lp)) {
+        --g_posted;
+        g_posted_pending.erase(g_posted_pending.find({msg, wp, lp}));
     }
 }
 
@@ -479,6 +488,7 @@ int run() {
     if (!opt.dir.empty() && !SetCurrentDirectoryW(opt.dir.c_str())) usage("cannot enter " + narrow(opt.dir));
     start_watchdog();
     std::vector<InputEvent> input = read_input(opt.input);
+    g_send_messages = opt.send_messages;
     const std::wstring folder = exe_folder();
 
     std::wstring manager_path = opt.manager.empty() ? L"" : full_path(opt.manager);

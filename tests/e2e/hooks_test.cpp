@@ -131,45 +131,53 @@ TEST(GameHooks, GameWorksUnchangedThroughTheDetours) {
         "21 move 100 100\n22 down right 100 100\n23 up right 100 100\n"
         "36 move 30 30\n37 down left 30 30\n38 move 80 60\n39 up left 80 60\n40 wheel -240 60 60\n"
         "41 char 0x3042\n";
-    Folder with, without;
-    with.write_file(L"input.txt", script);
-    without.write_file(L"input.txt", script);
+    // Input queued (posted) and input handed straight to the window
+    // procedure (sent); each with the manager and without it.
     const std::vector<std::wstring> common = {L"--frames", L"60", L"--reset-every", L"25", L"--invalid-reset",
                                               L"--input", L"input.txt"};
-    std::vector<std::wstring> hooked = common;
-    hooked.push_back(L"--wait-for-hooks");
-    auto r = run_games({{&with, game(hooked)}, {&without, game(common, false)}});
-    const RunResult& m = r[0];
-    const RunResult& plain = r[1];
-    expect_game_ok(m);
-    expect_game_ok(plain);
-    ASSERT_EQ(m.game_value("hooks_seen"), "yes") << m.output;
-    // The overlay's window procedure was in place before the first input.
-    ASSERT_TRUE(m.has_line("GAME wndproc_changed frame=0")) << m.output;
+    const bool send_modes[] = {false, true};
+    std::vector<std::unique_ptr<Folder>> folders;
+    std::vector<std::pair<const Folder*, RunOptions>> runs;
+    for (bool send : send_modes)
+        for (bool manager : {true, false}) {
+            std::vector<std::wstring> args = common;
+            if (send) args.push_back(L"--send-messages");
+            if (manager) args.push_back(L"--wait-for-hooks");
+            folders.push_back(std::make_unique<Folder>());
+            folders.back()->write_file(L"input.txt", script);
+            runs.push_back({folders.back().get(), game(args, manager)});
+        }
+    auto r = run_games(runs);
+    for (std::size_t i = 0; i < std::size(send_modes); ++i) {
+        SCOPED_TRACE(send_modes[i] ? "sent" : "posted");
+        const RunResult& m = r[2 * i];
+        const RunResult& plain = r[2 * i + 1];
+        expect_game_ok(m);
+        expect_game_ok(plain);
+        ASSERT_EQ(m.game_value("hooks_seen"), "yes") << m.output;
+        // The overlay's window procedure was in place before the first input.
+        ASSERT_TRUE(m.has_line("GAME wndproc_changed frame=0")) << m.output;
 
-    for (const char* key : {"frames_presented", "present_failures", "present_stack", "resets", "posted_messages",
-                            "window_unicode", "checksum", "event_mismatches"})
-        EXPECT_EQ(m.game_value(key), plain.game_value(key)) << key << "\n" << m.output;
-    EXPECT_EQ(m.game_value("frames_presented"), "60");
-    EXPECT_EQ(m.game_value("resets"), "2 failed=0");
-    EXPECT_EQ(m.game_value("window_unicode"), "yes");
+        for (const char* key : {"frames_presented", "present_failures", "present_stack", "resets", "posted_messages",
+                                "window_unicode", "checksum", "event_mismatches"})
+            EXPECT_EQ(m.game_value(key), plain.game_value(key)) << key << "\n" << m.output;
+        EXPECT_EQ(m.game_value("frames_presented"), "60");
+        EXPECT_EQ(m.game_value("resets"), "2 failed=0");
+        EXPECT_EQ(m.game_value("window_unicode"), "yes");
 
-    // A failing Reset fails the same way through the detour.
-    auto bad = m.lines_containing("GAME invalid_reset hr=");
-    ASSERT_EQ(bad.size(), 2u) << m.output;
-    EXPECT_EQ(bad, plain.lines_containing("GAME invalid_reset hr="));
-    EXPECT_NE(bad[0], "GAME invalid_reset hr=0x0");
-    EXPECT_EQ(m.lines_containing("hk_reset called").size(), 4u) << m.output;
+        // A failing Reset fails the same way through the detour.
+        auto bad = m.lines_containing("GAME invalid_reset hr=");
+        ASSERT_EQ(bad.size(), 2u) << m.output;
+        EXPECT_EQ(bad, plain.lines_containing("GAME invalid_reset hr="));
+        EXPECT_NE(bad[0], "GAME invalid_reset hr=0x0");
+        EXPECT_EQ(m.lines_containing("hk_reset called").size(), 4u) << m.output;
 
-    // Every posted message arrived, unchanged, text included.
-    std::string posted = m.game_value("posted_messages").value_or("");
-    ASSERT_EQ(posted.rfind("sent=", 0), 0u) << m.output;
-    std::string sent = posted.substr(5, posted.find(' ') - 5);
-    EXPECT_EQ(posted, "sent=" + sent + " received=" + sent);
-    EXPECT_EQ(sent, "19");
-    auto chars = m.lines_containing("GAME wm_char ");
-    EXPECT_EQ(chars, plain.lines_containing("GAME wm_char ")) << m.output;
-    EXPECT_EQ(std::count(chars.begin(), chars.end(), "GAME wm_char 12354"), 2) << m.output;
+        // Every message arrived, unchanged, text included.
+        EXPECT_EQ(m.game_value("posted_messages"), "sent=19 received=19") << m.output;
+        auto chars = m.lines_containing("GAME wm_char ");
+        EXPECT_EQ(chars, plain.lines_containing("GAME wm_char ")) << m.output;
+        EXPECT_EQ(std::count(chars.begin(), chars.end(), "GAME wm_char 12354"), 2) << m.output;
+    }
 }
 
 TEST(GameHooks, ResetBeforeTheFirstPresentOnlyLogs) {
@@ -200,7 +208,8 @@ TEST(GameHooks, UnhookablePlaceShowsTheBoxAndRemovesTheEarlierHooks) {
     Folder folder;
     folder.add_plugin(test_plugin("ev1_lobby.dll"));
     folder.add_plugin(test_plugin("ev3_quest.dll"));
-    RunResult r = run_game(folder, game({L"--frames", L"40", L"--wait-for-hooks", L"--unhookable-quest-complete"}));
+    RunResult r = run_game(folder, game({L"--frames", L"40", L"--reset-every", L"15", L"--wait-for-hooks",
+                                                L"--unhookable-quest-complete"}));
     expect_game_ok(r);
     ASSERT_EQ(r.game_value("hooks_seen"), "yes") << r.output;
 
@@ -226,6 +235,8 @@ TEST(GameHooks, UnhookablePlaceShowsTheBoxAndRemovesTheEarlierHooks) {
     // The Direct3D 9 detours stayed: the overlay came up with the plug-ins,
     // which were never called for an event.
     EXPECT_EQ(r.game_value("patched_device_methods"), "present,reset") << r.output;
+    EXPECT_EQ(r.game_value("resets"), "2 failed=0") << r.output;
+    EXPECT_EQ(r.lines_containing("hk_reset called").size(), 2u) << r.output;
     EXPECT_EQ(r.game_value("manager_still_loaded"), "yes") << r.output;
     EXPECT_EQ(r.lines_containing("All init done").size(), 1u) << r.output;
     EXPECT_EQ(r.lines_containing("GAME wndproc_changed").size(), 1u) << r.output;
