@@ -8,6 +8,9 @@ if(WIN32)
   # The game and plug-ins only guarantee 4-byte stack alignment at our entry
   # points; SSE maths keeps float results bit-exact.
   add_compile_options(-msse2 -mfpmath=sse -mincoming-stack-boundary=2)
+  # malloc only guarantees 8 bytes here while the compiler assumes 16 for plain
+  # new: every type aligned beyond 8 (the camera record) takes the aligned new.
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-faligned-new=8>)
   add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
   # No runtime DLLs beside ours: libgcc, libstdc++ and winpthread go in statically.
   add_link_options(-static -static-libgcc -static-libstdc++)
