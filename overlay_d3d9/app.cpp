@@ -79,6 +79,26 @@ void OverlayRenderer::rebuild(IDirect3DDevice9* device) {
   if (rebuild_handler_) rebuild_handler_();
 }
 
+namespace {
+
+// Present comes after the game's EndScene: the plug-ins' 3D pass and the GUI
+// draw need a scene of their own.
+class SceneScope {
+ public:
+  explicit SceneScope(IDirect3DDevice9* device) : device_(device), own_(SUCCEEDED(device->BeginScene())) {}
+  ~SceneScope() {
+    if (own_) device_->EndScene();
+  }
+  SceneScope(const SceneScope&) = delete;
+  SceneScope& operator=(const SceneScope&) = delete;
+
+ private:
+  IDirect3DDevice9* device_;
+  bool own_;
+};
+
+}  // namespace
+
 void OverlayRenderer::copy_to_clipboard(std::vector<std::string>& texts) {
   // A failed copy only means nothing was copied.
   for (auto& t : texts) (void)set_clipboard_text(std::move(t));
@@ -112,6 +132,7 @@ void OverlayRenderer::present_overlay(IDirect3DDevice9* device) {
     textures_.free_textures(out.textures);
     copy_to_clipboard(out.copied_text);
     if (overlay_3d_) {
+      SceneScope scene(device);
       if (auto r = overlay_3d_->render_overlay_3d(device, true); !r) fatal("Velko3D draw error: " + r.error().full_text());
     }
     return;
@@ -129,10 +150,13 @@ void OverlayRenderer::present_overlay(IDirect3DDevice9* device) {
   upload_indices(buffers_, device, frame_indices_);
 
   if (auto r = capture_game_state(state_blocks_, device); !r) fatal("Failed to backup state: " + r.error().full_text());
-  if (overlay_3d_) {
-    if (auto r = overlay_3d_->render_overlay_3d(device, false); !r) fatal("Velko3D draw error: " + r.error().full_text());
+  {
+    SceneScope scene(device);
+    if (overlay_3d_) {
+      if (auto r = overlay_3d_->render_overlay_3d(device, false); !r) fatal("Velko3D draw error: " + r.error().full_text());
+    }
+    draw(device, client);
   }
-  draw(device, client);
   textures_.free_textures(out.textures);
   copy_to_clipboard(out.copied_text);
   if (auto r = restore_game_state(state_blocks_); !r) fatal("Failed to restore state: " + r.error().full_text());
@@ -158,8 +182,6 @@ void OverlayRenderer::draw(IDirect3DDevice9* device, const RECT& client) {
   if (!buffers_.index_buffer) fatal("unable to get index buffer");
   if (FAILED(device->SetIndices(buffers_.index_buffer.get()))) fatal("unable to set index buffer");
 
-  // Present comes after the game's EndScene; drawing needs a scene of its own.
-  const bool own_scene = SUCCEEDED(device->BeginScene());
   std::uint32_t base_vertex = 0, first_index = 0;
   for (const auto& rec : draw_records_) {
     const RECT scissor{std::max<LONG>(rec.clip.left, 0), std::max<LONG>(rec.clip.top, 0),
@@ -178,7 +200,6 @@ void OverlayRenderer::draw(IDirect3DDevice9* device, const RECT& client) {
     first_index += rec.index_count;
     base_vertex += rec.vertex_count;
   }
-  if (own_scene) device->EndScene();
 }
 
 }  // namespace velko::overlay

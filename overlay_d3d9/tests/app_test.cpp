@@ -303,8 +303,14 @@ TEST_F(RendererOnDevice, FreedTexturesGoAfterTheFrame) {
 // GUI shapes, inside the captured game state otherwise.
 struct RecordingPass : Overlay3dPass {
   std::vector<bool> saves;
+  int outside_a_scene = 0;
   Result<void> render_overlay_3d(IDirect3DDevice9* device, bool save_state) override {
     saves.push_back(save_state);
+    // Drawing needs a scene: a second BeginScene fails inside one.
+    if (SUCCEEDED(device->BeginScene())) {
+      ++outside_a_scene;
+      device->EndScene();
+    }
     if (!save_state) device->SetRenderState(D3DRS_FOGENABLE, TRUE);
     return {};
   }
@@ -330,6 +336,7 @@ TEST_F(RendererOnDevice, Overlay3dRunsInEveryDrawingFrameAndItsStateIsUndone) {
   d->SetRenderState(D3DRS_FOGENABLE, FALSE);
   expect_picture(frame());
   EXPECT_EQ(pass.saves, (std::vector<bool>{true, false}));
+  EXPECT_EQ(pass.outside_a_scene, 0);
   DWORD fog = 1;
   d->GetRenderState(D3DRS_FOGENABLE, &fog);
   EXPECT_EQ(fog, DWORD(FALSE));
