@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <set>
+#include <utility>
 
 #include "overlay_d3d9/inputman.hpp"
 #include "test_device.hpp"
@@ -125,6 +126,31 @@ TEST(InputManager, MessagesBecomeEvents) {
     for (const auto& e : in.queued()) got.push_back(describe(e));
     EXPECT_EQ(got, c.expected) << c.name;
   }
+}
+
+TEST(VirtualKeys, EveryRowOfTheTableAndNothingElse) {
+  const std::pair<WPARAM, Key> rows[] = {
+      {VK_BACK, Key::Backspace},    {VK_TAB, Key::Tab},          {VK_RETURN, Key::Enter},
+      {VK_ESCAPE, Key::Escape},     {VK_SPACE, Key::Space},      {VK_PRIOR, Key::PageUp},
+      {VK_NEXT, Key::PageDown},     {VK_END, Key::End},          {VK_HOME, Key::Home},
+      {VK_LEFT, Key::ArrowLeft},    {VK_UP, Key::ArrowUp},       {VK_RIGHT, Key::ArrowRight},
+      {VK_DOWN, Key::ArrowDown},    {VK_INSERT, Key::Insert},    {VK_DELETE, Key::Delete},
+      {0x30, Key::Num0},            {0x35, Key::Num5},           {0x39, Key::Num9},
+      {0x41, Key::A},               {0x4D, Key::M},              {0x5A, Key::Z},
+      {0x70, Key::F1},              {0x7B, Key::F12},            {0x87, Key::F24},
+      {0xBA, Key::Semicolon},       {0xBB, Key::Equals},         {0xBC, Key::Comma},
+      {0xBD, Key::Minus},           {0xBE, Key::Period},         {0xBF, Key::Slash},
+      {0xC0, Key::Backtick},        {0xDB, Key::OpenBracket},    {0xDC, Key::Backslash},
+      {0xDD, Key::CloseBracket},    {0xDE, Key::Quote},
+  };
+  for (const auto& [vk, k] : rows) {
+    const auto got = key_from_virtual_key(vk);
+    ASSERT_TRUE(got.has_value()) << std::hex << vk;
+    EXPECT_EQ(*got, k) << std::hex << vk;
+  }
+  const WPARAM none[] = {0, VK_SHIFT, VK_CONTROL, VK_MENU, 0x2F, 0x3A, 0x40, 0x5B, VK_NUMPAD0, VK_NUMPAD9,
+                         VK_MULTIPLY, VK_ADD, VK_DECIMAL, VK_DIVIDE, 0x88, 0xB9, 0xC1, 0xDA, 0xDF, 0xE2};
+  for (WPARAM vk : none) EXPECT_FALSE(key_from_virtual_key(vk).has_value()) << std::hex << vk;
 }
 
 TEST(InputManager, ModifiersFollowKeysAndMouseFlags) {
