@@ -52,6 +52,7 @@ struct Options {
     bool invalid_reset = false;
     bool unhookable_quest_complete = false;
     bool send_messages = false;
+    bool report_camera = false;
 };
 
 std::string narrow(const std::wstring& w) {
@@ -78,7 +79,8 @@ std::string hex(std::uintptr_t v) {
     emit("GAME error " + why);
     emit("usage: game [--frames N] [--screenshot FILE] [--edition low|high|both] [--reset-every N]"
          " [--manager PATH] [--manager-first|--manager-after] [--module-delay MS] [--dir FOLDER] [--input FILE] [--linger MS]"
-         " [--wait-for-hooks] [--reset-before-present] [--invalid-reset] [--unhookable-quest-complete] [--send-messages]");
+         " [--wait-for-hooks] [--reset-before-present] [--invalid-reset] [--unhookable-quest-complete] [--send-messages]"
+         " [--report-camera]");
     quit(64);
 }
 
@@ -117,6 +119,7 @@ Options parse_options() {
         else if (a == L"--invalid-reset") o.invalid_reset = true;
         else if (a == L"--unhookable-quest-complete") o.unhookable_quest_complete = true;
         else if (a == L"--send-messages") o.send_messages = true;
+        else if (a == L"--report-camera") o.report_camera = true;
         else usage("unknown option " + narrow(a));
     }
     LocalFree(argv);
@@ -284,6 +287,25 @@ IDirect3DDevice9* create_device(HWND hwnd, IDirect3D9** d3d_out) {
     }
     *d3d_out = d3d;
     return device;
+}
+
+// "view=..,.. proj=.. pos=.." as the bit patterns of the floats.
+std::string camera_text(const Camera& c) {
+    std::string out;
+    auto put = [&](const char* key, const float* v, int n) {
+        out += std::string(out.empty() ? "" : " ") + key + "=";
+        for (int i = 0; i < n; ++i) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &v[i], 4);
+            char buf[12];
+            std::snprintf(buf, sizeof buf, i ? ",%08lx" : "%08lx", static_cast<unsigned long>(bits));
+            out += buf;
+        }
+    };
+    put("view", &c.view._11, 16);
+    put("proj", &c.projection._11, 16);
+    put("pos", c.position, 3);
+    return out;
 }
 
 void write_camera(const Module& m, const Camera& c) {
@@ -578,6 +600,7 @@ int run() {
 
         camera = camera_at_frame(frame, kWidth, kHeight);
         for (Module& m : modules) write_camera(m, camera);
+        if (opt.report_camera) emit("GAME camera frame=" + std::to_string(frame) + " " + camera_text(camera));
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColor, 1.0f, 0);
         if (SUCCEEDED(device->BeginScene())) {
             draw_scene(device, camera, static_cast<unsigned>(frame));

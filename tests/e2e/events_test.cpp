@@ -1,8 +1,12 @@
 // Game events reaching plug-ins through the code-location hooks: only the
 // handlers a plug-in has, once per event, in list order, never for an entry
-// whose load failed, and nothing before the overlay exists.
+// whose load failed, and nothing before the overlay exists; the rendering
+// hook's camera.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <sstream>
 
@@ -73,5 +77,67 @@ TEST(GameEvents, EachEventCallsTheHandlersThatExistOnceInListOrder) {
     for (std::size_t i = 0; i < lobby.size(); i += 2) {
         EXPECT_EQ(lobby[i], "PLUGIN ev1_lobby lobby_update") << i;
         EXPECT_EQ(lobby[i + 1], "PLUGIN ev3_quest lobby_update") << i;
+    }
+}
+
+namespace {
+
+// The value of " key=" in a line, up to the next space.
+std::string field(const std::string& line, const std::string& key) {
+    std::size_t at = line.find(" " + key + "=");
+    if (at == std::string::npos) return "";
+    at += key.size() + 2;
+    return line.substr(at, line.find(' ', at) - at);
+}
+
+// "3f800000,..." -> floats.
+std::vector<float> floats(const std::string& bits) {
+    std::vector<float> out;
+    std::istringstream in(bits);
+    for (std::string word; std::getline(in, word, ',');) {
+        std::uint32_t b = static_cast<std::uint32_t>(std::stoul(word, nullptr, 16));
+        float f;
+        std::memcpy(&f, &b, 4);
+        out.push_back(f);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(GameEvents, RenderingHookHandsPluginsTheCameraOfTheirFrame) {
+    Folder folder;
+    folder.add_plugin(test_plugin("camera.dll"));
+    RunOptions o;
+    o.args = {L"--frames", L"12", L"--wait-for-hooks", L"--report-camera"};
+    o.log_level = "DEBUG";
+    RunResult r = run_game(folder, o);
+    ASSERT_FALSE(r.timed_out) << r.output;
+    EXPECT_EQ(r.game_value("result"), "ok") << r.output;
+    ASSERT_EQ(r.game_value("hooks_seen"), "yes") << r.output;
+    ASSERT_TRUE(r.has_line("GAME wndproc_changed frame=0")) << r.output;
+
+    auto game = r.lines_containing("GAME camera frame=");
+    auto seen = r.lines_containing("PLUGIN camera render_3d");
+    ASSERT_EQ(game.size(), 12u) << r.output;
+    // Frame 0 rendered before the overlay existed; every later frame once.
+    ASSERT_EQ(seen.size(), 11u) << r.output;
+    for (std::size_t k = 0; k < seen.size(); ++k) {
+        const std::string& want = game[k + 1];
+        const std::string& got = seen[k];
+        SCOPED_TRACE(want.substr(0, want.find(" view")));
+        EXPECT_EQ(field(got, "aligned"), "yes");
+        for (const char* key : {"view", "proj", "pos"}) EXPECT_EQ(field(got, key), field(want, key)) << key;
+        EXPECT_EQ(field(got, "viewport"), "44480000,44160000");  // 800, 600: the client area
+        auto v = floats(field(want, "view"));
+        auto p = floats(field(want, "proj"));
+        auto vp = floats(field(got, "vp"));
+        ASSERT_EQ(vp.size(), 16u);
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                double sum = 0;
+                for (int n = 0; n < 4; ++n) sum += double(v[i * 4 + n]) * double(p[n * 4 + j]);
+                EXPECT_NEAR(vp[i * 4 + j], sum, 1e-5 * (1 + std::abs(sum))) << i << "," << j;
+            }
     }
 }
