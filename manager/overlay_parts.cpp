@@ -46,6 +46,7 @@ struct Wiring {
 };
 
 Wiring* g_wiring = nullptr;
+GuiContent g_content = nullptr;
 
 gui::Theme theme_of(overlay::SystemTheme t, gui::Theme current) {
     switch (t) {
@@ -58,7 +59,9 @@ gui::Theme theme_of(overlay::SystemTheme t, gui::Theme current) {
 overlay::GuiOutput run_gui_pass(Wiring& w, overlay::FrameInput input) {
     w.gui->set_theme(theme_of(input.theme, w.gui->theme()));
     // The manager's own windows and the plug-ins' overlay UI run here.
-    gui::FullOutput out = w.gui->run(std::move(input.raw), [](gui::Context&) {});
+    gui::FullOutput out = w.gui->run(std::move(input.raw), [](gui::Context& ctx) {
+        if (g_content) g_content(ctx);
+    });
     overlay::GuiOutput result;
     result.textures = std::move(out.textures_delta);
     result.shapes = std::move(out.shapes);
@@ -121,6 +124,8 @@ void scene_pass(OverlayState& s) {
 }
 
 }  // namespace
+
+void set_overlay_gui_content(GuiContent content) { g_content = content; }
 
 void install_overlay_parts() {
     OVERLAY_PARTS.build = build;

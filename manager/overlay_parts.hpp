@@ -2,6 +2,14 @@
 #pragma once
 
 namespace velko {
+namespace gui {
+class Context;
+}
+
+// Drawn in every GUI pass after the manager's own windows; tools and test
+// builds of the DLL put their content here before the first Present.
+using GuiContent = void (*)(gui::Context& ctx);
+void set_overlay_gui_content(GuiContent content);
 
 // Fills OVERLAY_PARTS; called once by the start-up thread before the
 // Direct3D 9 hooks go live.
