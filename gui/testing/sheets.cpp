@@ -2,8 +2,13 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
+#include "gui/containers.hpp"
+#include "gui/context.hpp"
 #include "gui/tessellator.hpp"
+#include "gui/ui.hpp"
+#include "gui/widgets.hpp"
 
 namespace velko::gui::testing {
 namespace {
@@ -190,12 +195,252 @@ void text_sheet(Fonts& fonts, Frame& f) {
   put({10, 374}, LayoutJob::simple("Close ❌  Play ⏵  Hot 🔥  Arrows ← ↑ → ↓  ✔ ★", FontId::proportional(16), text, 380));
 }
 
+
+// ---- GUI passes
+
+// A context over `screen` in `theme`: one pass per entry of `passes` (its
+// pointer events), half a second apart so animations settle; the frame gets
+// the last pass's shapes and every pass's texture changes. The fonts are the
+// sheet's, so the atlas goes out with the first pass.
+void run_gui(Fonts& fonts, Frame& f, Rect screen, Theme theme, const std::vector<std::vector<Event>>& passes,
+             const std::function<void(Context&)>& ui) {
+  Context ctx(std::shared_ptr<Fonts>(&fonts, [](Fonts*) {}));
+  ctx.set_theme(theme);
+  for (std::size_t i = 0; i < passes.size(); ++i) {
+    RawInput raw;
+    raw.time = 100.0 + 0.5 * double(i);
+    raw.screen_rect = screen;
+    raw.pixels_per_point = fonts.pixels_per_point();
+    raw.events = passes[i];
+    FullOutput out = ctx.run(std::move(raw), ui);
+    f.textures_delta.append(std::move(out.textures_delta));
+    if (i + 1 == passes.size()) {
+      for (ClippedShape& s : out.shapes) f.shapes.push_back(std::move(s));
+    }
+  }
+}
+
+// Passes that lay out (first appearances are measured, columns sized), then one with the pointer at `p`.
+std::vector<std::vector<Event>> hover_at(Pos2 p) {
+  return {{}, {}, {}, {Event::pointer_moved(p)}, {Event::pointer_moved(p)}};
+}
+
+// A root region over `screen` on the background, filled with the panel colour.
+void root_ui(Context& c, const std::function<void(Ui&)>& content) {
+  Ui root(c, LayerId::background(), Id::from_str("root"), c.screen_rect(), c.screen_rect());
+  root.add_shape(Shape::rect_filled(c.screen_rect(), {}, root.visuals().panel_fill));
+  content(root);
+}
+
+Ui column(Ui& parent, float x, float width) {
+  UiBuilder b;
+  const Rect r = parent.max_rect();
+  b.max_rect = Rect({r.min.x + x, r.min.y}, {r.min.x + x + width, r.max.y});
+  b.layout = Layout::top_down(Align::Min);
+  return Ui(parent, b);
+}
+
+ColorImage gradient(std::size_t w, std::size_t h) {
+  ColorImage im = ColorImage::filled({w, h}, Color32::WHITE);
+  for (std::size_t y = 0; y < h; ++y)
+    for (std::size_t x = 0; x < w; ++x)
+      im.at(x, y) = Color32::from_rgb(std::uint8_t(x * 255 / (w - 1)), std::uint8_t(y * 255 / (h - 1)),
+                                      (x / 4 + y / 4) % 2 ? 200 : 60);
+  return im;
+}
+
+constexpr Vec2 kWidgetsSize{560, 470};
+const Pos2 kWidgetsHover{60, 126};  // over the first button
+
+void widgets_sheet(Fonts& fonts, Frame& f, Theme theme) {
+  bool checked = true, unchecked = false, bare = true, toggled = true, selected = true;
+  int radio = 1;
+  double drag = 42.5, drag_int = 7, sl = 0.35, sl_int = 6;
+  std::string single = "Single line", multi = "Several lines\nof text, the second\nand a third";
+  std::string empty;
+  std::optional<TextureId> tex;
+  run_gui(fonts, f, Rect::from_min_size({0, 0}, kWidgetsSize), theme, hover_at(kWidgetsHover), [&](Context& c) {
+    if (!tex) tex = c.tex_manager().alloc("gradient", gradient(32, 24), TextureOptions::nearest());
+    root_ui(c, [&](Ui& root) {
+      Ui a = column(root, 8, 260);
+      heading(a, "Heading");
+      LabelOptions wrap;
+      wrap.wrap_mode = TextWrapMode::Wrap;
+      label(a, "A label that wraps at the width of its column, breaking between words.", wrap);
+      LabelOptions trunc;
+      trunc.wrap_mode = TextWrapMode::Truncate;
+      label(a, "A label that is truncated because it is much too long for one row", trunc);
+      link(a, "A link");
+      a.horizontal([&](Ui& row) {
+        button(row, "Button (hovered)");
+        small_button(row, "small");
+        ButtonOptions sel;
+        sel.selected = true;
+        button(row, "selected", sel);
+      });
+      a.horizontal([&](Ui& row) {
+        checkbox(row, checked, "checked");
+        checkbox(row, unchecked, "unchecked");
+        checkbox(row, bare);
+      });
+      a.horizontal([&](Ui& row) {
+        radio_value(row, radio, 0, "radio");
+        radio_value(row, radio, 1, "selected");
+      });
+      a.horizontal([&](Ui& row) {
+        selectable_label(row, selected, "selectable (on)");
+        selectable_label(row, false, "selectable (off)");
+      });
+      toggle_value(a, toggled, "toggle");
+      separator(a);
+      a.horizontal([&](Ui& row) {
+        spinner(row);
+        label(row, "spinner");
+      });
+      progress_bar(a, 0.0f);
+      ProgressBarOptions pct;
+      pct.text = ProgressBarOptions::Text::Percentage;
+      progress_bar(a, 0.62f, pct);
+      a.add_enabled_ui(false, [&](Ui& d) { button(d, "disabled button"); });
+
+      Ui b = column(root, 290, 260);
+      image(b, ImageSource::from_texture(*tex, {64, 48}));
+      b.horizontal([&](Ui& row) {
+        DragValueOptions fine;
+        fine.speed = 0.1;
+        drag_value(row, drag, fine);
+        DragValueOptions o;
+        o.prefix = "n: ";
+        drag_value(row, drag_int, o);
+      });
+      SliderOptions fs;
+      fs.text = "float";
+      slider(b, sl, fs);
+      SliderOptions is;
+      is.min = 0;
+      is.max = 10;
+      is.integer = true;
+      is.text = "integer";
+      slider(b, sl_int, is);
+      text_edit(b, single);
+      TextEditOptions hint;
+      hint.hint_text = "hint while empty";
+      text_edit(b, empty, hint);
+      TextEditOptions ml;
+      ml.multiline = true;
+      ml.desired_rows = 4;
+      text_edit(b, multi, ml);
+    });
+  });
+}
+
+constexpr Vec2 kContainersSize{640, 480};
+
+void containers_sheet(Fonts& fonts, Frame& f, Theme theme) {
+  bool open = true;
+  int choice = 1;
+  // The combo box opens with a click in the third pass; in the last the
+  // pointer is held down on the window's button.
+  const Pos2 combo{50, 360}, held{300, 170};
+  std::vector<std::vector<Event>> passes = {
+      {}, {}, {Event::pointer_moved(combo), Event::pointer_button(combo, PointerButton::Primary, true),
+               Event::pointer_button(combo, PointerButton::Primary, false)},
+      {}, {Event::pointer_moved(held)}, {Event::pointer_button(held, PointerButton::Primary, true)}};
+  run_gui(fonts, f, Rect::from_min_size({0, 0}, kContainersSize), theme, passes, [&](Context& c) {
+    root_ui(c, [&](Ui& root) {
+      Ui a = column(root, 8, 240);
+      heading(a, "Containers");
+      gui::Frame::group(a.style()).show(a, [&](Ui& in) { label(in, "In a group frame"); });
+      CollapsingHeader open_h;
+      open_h.text = "Open header";
+      open_h.default_open = true;
+      open_h.show(a, [&](Ui& body) {
+        label(body, "Body of the header");
+        checkbox(body, open, "window open");
+      });
+      CollapsingHeader closed_h;
+      closed_h.text = "Closed header";
+      closed_h.show(a, [&](Ui& body) { label(body, "hidden"); });
+      a.add_space(4);
+      // A solid bar, shown with the pointer away (by default bars show only while hovered).
+      a.scope([&](Ui& s) {
+        ScrollStyle& ss = s.spacing_mut().scroll;
+        ss.floating = false;
+        ss.dormant_background_opacity = ss.active_background_opacity;
+        ss.dormant_handle_opacity = ss.active_handle_opacity;
+        ScrollArea sa;
+        sa.max_size = {kInf, 110};
+        sa.show(s, [&](Ui& in) {
+          for (int i = 0; i < 12; ++i) label(in, "Scrolled row " + std::to_string(i));
+        });
+      });
+      a.add_space(4);
+      Grid g;
+      g.num_columns = 2;
+      g.striped = true;
+      g.show(a, [&](Grid::Rows& rows) {
+        const char* names[] = {"Name", "Speed", "Mode"};
+        const char* values[] = {"grid cell", "3.5 m/s", "automatic"};
+        for (int i = 0; i < 3; ++i) {
+          rows.cell([&](Ui& u) { label(u, names[i]); });
+          rows.cell([&](Ui& u) { label(u, values[i]); });
+          rows.end_row();
+        }
+      });
+      a.add_space(4);
+      ComboBox cb;
+      cb.label = "combo box";
+      const char* items[] = {"First", "Second", "Third"};
+      cb.selected_text = items[choice];
+      cb.show(a, [&](Ui& u) {
+        for (int i = 0; i < 3; ++i) selectable_value(u, choice, i, items[i]);
+      });
+    });
+
+    Area area;
+    area.id = Id::from_str("area");
+    area.default_pos = {270, 20};
+    area.show(c, [&](Ui& u) {
+      gui::Frame::popup(u.style()).show(u, [&](Ui& in) { label(in, "A bare area, framed"); });
+    });
+
+    Window w;
+    w.title = "Window";
+    w.open = &open;
+    w.default_pos = {270, 80};
+    w.default_size = Vec2{220, 120};
+    w.show(c, [&](Ui& u) {
+      label(u, "Title bar with collapse and close buttons; resizable.");
+      button(u, "Button");
+    });
+
+    Window collapsed;
+    collapsed.title = "Collapsed window";
+    collapsed.default_pos = {270, 440};
+    collapsed.default_open = false;
+    collapsed.show(c, [&](Ui& u) { label(u, "hidden"); });
+
+    Window scrolled;
+    scrolled.title = "Scrolling window";
+    scrolled.default_pos = {420, 260};
+    scrolled.default_size = Vec2{180, 100};
+    scrolled.scroll = {false, true};
+    scrolled.show(c, [&](Ui& u) {
+      for (int i = 0; i < 10; ++i) label(u, "Window row " + std::to_string(i));
+    });
+  });
+}
+
 }  // namespace
 
 const std::vector<Sheet>& sheets() {
   static const std::vector<Sheet> all = {
       {"shapes", {480, 340}, 1.0f, shapes_sheet},
       {"text", {400, 400}, 1.0f, text_sheet},
+      {"widgets_dark", kWidgetsSize, 1.0f, [](Fonts& fo, Frame& f) { widgets_sheet(fo, f, Theme::Dark); }},
+      {"widgets_light", kWidgetsSize, 1.0f, [](Fonts& fo, Frame& f) { widgets_sheet(fo, f, Theme::Light); }},
+      {"containers_dark", kContainersSize, 1.0f, [](Fonts& fo, Frame& f) { containers_sheet(fo, f, Theme::Dark); }},
+      {"containers_light", kContainersSize, 1.0f, [](Fonts& fo, Frame& f) { containers_sheet(fo, f, Theme::Light); }},
   };
   return all;
 }

@@ -1,5 +1,6 @@
-// The gallery: named sheets of shapes, text and (later) widgets, rendered by
-// the software rasteriser to images. A sheet adds its shapes to a frame; text
+// The gallery: named sheets of shapes, text, widgets and containers, rendered by
+// the software rasteriser to images. A sheet adds its shapes to a frame (widget
+// sheets run GUI passes of a context for them); text
 // uses the fonts it is given (their atlas is sent for it). To add a sheet,
 // write its function and list it in sheets() (sheets.cpp).
 #pragma once
