@@ -53,6 +53,7 @@ struct Options {
     bool unhookable_quest_complete = false;
     bool send_messages = false;
     bool report_camera = false;
+    bool still = false;
 };
 
 std::string narrow(const std::wstring& w) {
@@ -80,7 +81,7 @@ std::string hex(std::uintptr_t v) {
     emit("usage: game [--frames N] [--screenshot FILE] [--edition low|high|both] [--reset-every N]"
          " [--manager PATH] [--manager-first|--manager-after] [--module-delay MS] [--dir FOLDER] [--input FILE] [--linger MS]"
          " [--wait-for-hooks] [--reset-before-present] [--invalid-reset] [--unhookable-quest-complete] [--send-messages]"
-         " [--report-camera]");
+         " [--report-camera] [--still]");
     quit(64);
 }
 
@@ -120,6 +121,7 @@ Options parse_options() {
         else if (a == L"--unhookable-quest-complete") o.unhookable_quest_complete = true;
         else if (a == L"--send-messages") o.send_messages = true;
         else if (a == L"--report-camera") o.report_camera = true;
+        else if (a == L"--still") o.still = true;
         else usage("unknown option " + narrow(a));
     }
     LocalFree(argv);
@@ -598,12 +600,14 @@ int run() {
         if (!window_open) break;
         for (Module& m : modules) event_mismatches += call_events(m, frame);
 
-        camera = camera_at_frame(frame, kWidth, kHeight);
+        // Held still, every frame shows the picture of the first.
+        const unsigned scene_frame = opt.still ? 0u : static_cast<unsigned>(frame);
+        camera = camera_at_frame(scene_frame, kWidth, kHeight);
         for (Module& m : modules) write_camera(m, camera);
         if (opt.report_camera) emit("GAME camera frame=" + std::to_string(frame) + " " + camera_text(camera));
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColor, 1.0f, 0);
         if (SUCCEEDED(device->BeginScene())) {
-            draw_scene(device, camera, static_cast<unsigned>(frame));
+            draw_scene(device, camera, scene_frame);
             for (Module& m : modules) {
                 int i = frame % kSeedCount;
                 std::uint32_t got = m.at<std::remove_pointer_t<RenderFn>>(m.offsets->render_function)(seed_for(i));
