@@ -54,6 +54,8 @@ struct Options {
     bool send_messages = false;
     bool report_camera = false;
     bool still = false;
+    // (frame, file): the picture right after that frame's Present.
+    std::vector<std::pair<int, std::wstring>> screenshots_at;
 };
 
 std::string narrow(const std::wstring& w) {
@@ -81,7 +83,7 @@ std::string hex(std::uintptr_t v) {
     emit("usage: game [--frames N] [--screenshot FILE] [--edition low|high|both] [--reset-every N]"
          " [--manager PATH] [--manager-first|--manager-after] [--module-delay MS] [--dir FOLDER] [--input FILE] [--linger MS]"
          " [--wait-for-hooks] [--reset-before-present] [--invalid-reset] [--unhookable-quest-complete] [--send-messages]"
-         " [--report-camera] [--still]");
+         " [--report-camera] [--still] [--screenshot-at FRAME FILE]...");
     quit(64);
 }
 
@@ -122,6 +124,10 @@ Options parse_options() {
         else if (a == L"--send-messages") o.send_messages = true;
         else if (a == L"--report-camera") o.report_camera = true;
         else if (a == L"--still") o.still = true;
+        else if (a == L"--screenshot-at") {
+            int frame = number(i);
+            o.screenshots_at.emplace_back(frame, value(i));
+        }
         else usage("unknown option " + narrow(a));
     }
     LocalFree(argv);
@@ -639,6 +645,9 @@ int run() {
                 emit(std::string("GAME state_mismatch frame=") + std::to_string(frame) + " state=" +
                      kGameStates[s].name + " got=" + hex(v) + " expected=" + hex(kGameStates[s].value));
         }
+        for (const auto& [at, file] : opt.screenshots_at)
+            if (at == frame)
+                emit("GAME screenshot_at " + std::to_string(frame) + " " + (save_screenshot(device, file) ? "ok" : "failed"));
         if (opt.reset_every > 0 && (frame + 1) % opt.reset_every == 0 && frame + 1 < opt.frames) {
             D3DPRESENT_PARAMETERS pp = present_parameters(hwnd);
             if (opt.invalid_reset) {

@@ -18,6 +18,7 @@ fs::path host_to_windows(std::string_view host_path) {
 
 fs::path game_exe() { return host_to_windows(VELKO_E2E_GAME); }
 fs::path manager_dll() { return host_to_windows(VELKO_E2E_MANAGER); }
+fs::path probe_dll() { return host_to_windows(VELKO_E2E_PROBE); }
 fs::path module_folder() { return game_exe().parent_path(); }
 fs::path test_plugin(std::string_view file_name) { return host_to_windows(VELKO_E2E_PLUGIN_DIR) / fs::path(file_name); }
 fs::path fixture(std::string_view name) { return host_to_windows(VELKO_E2E_FIXTURE_DIR) / fs::path(name); }
@@ -51,8 +52,10 @@ std::wstring widen(const std::string& s) {
     return w;
 }
 
-// This process's environment with QUINTARA_LOG_LEVEL replaced (or removed).
-std::vector<wchar_t> environment_with(const std::optional<std::string>& level) {
+// This process's environment with QUINTARA_LOG_LEVEL replaced (or removed)
+// and the extra variables added.
+std::vector<wchar_t> environment_with(const std::optional<std::string>& level,
+                                      const std::vector<std::pair<std::string, std::string>>& extra) {
     std::vector<wchar_t> block;
     const std::wstring key = L"QUINTARA_LOG_LEVEL=";
     if (wchar_t* env = GetEnvironmentStringsW()) {
@@ -66,6 +69,11 @@ std::vector<wchar_t> environment_with(const std::optional<std::string>& level) {
     }
     if (level) {
         std::wstring entry = key + widen(*level);
+        block.insert(block.end(), entry.begin(), entry.end());
+        block.push_back(0);
+    }
+    for (const auto& [name, value] : extra) {
+        std::wstring entry = widen(name + "=" + value);
         block.insert(block.end(), entry.begin(), entry.end());
         block.push_back(0);
     }
@@ -105,7 +113,7 @@ void start(Child& child, const Folder& folder, const RunOptions& options) {
     si.hStdInput = nul;
     si.hStdOutput = out_write;
     si.hStdError = out_write;
-    std::vector<wchar_t> env = environment_with(options.log_level);
+    std::vector<wchar_t> env = environment_with(options.log_level, options.env);
     std::wstring dir = module_folder().wstring();
     if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT, env.data(),
                         dir.c_str(), &si, &child.pi)) {
@@ -193,6 +201,12 @@ Folder::~Folder() {
     }
     // Kept when asked, to look at what a run left behind.
     if (GetEnvironmentVariableW(L"VELKO_E2E_KEEP", nullptr, 0) == 0) fs::remove_all(path_, ec);
+}
+
+void Folder::replace_manager(const fs::path& dll) const {
+    // std::filesystem's overwrite fails under Wine when the target exists.
+    if (!CopyFileW(dll.c_str(), manager().c_str(), FALSE))
+        ADD_FAILURE() << "cannot copy " << dll.string() << ": error " << GetLastError();
 }
 
 void Folder::add_plugin(const fs::path& dll) {

@@ -21,6 +21,7 @@ namespace velko::e2e {
 // Build products, as Windows paths.
 std::filesystem::path game_exe();
 std::filesystem::path manager_dll();
+std::filesystem::path probe_dll();  // the test build of the manager that draws known content
 std::filesystem::path module_folder();  // where mhfo.dll and mhfo-hd.dll are
 std::filesystem::path test_plugin(std::string_view file_name);  // built test plug-in DLL
 std::filesystem::path fixture(std::string_view name);          // made by make_fixtures.cmake
@@ -41,6 +42,8 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path manager() const { return path_ / L"velko_manager.dll"; }
+    // Puts another build of the manager (probe_dll()) in its place.
+    void replace_manager(const std::filesystem::path& dll) const;
     // Copies a plug-in DLL into velko_plugins (made if missing).
     void add_plugin(const std::filesystem::path& dll);
     void write_file(const std::filesystem::path& relative, std::string_view content) const;
@@ -58,6 +61,7 @@ struct RunOptions {
     std::optional<std::string> log_level;    // QUINTARA_LOG_LEVEL; nullopt = unset
     bool load_manager = true;
     DWORD timeout_ms = 60000;
+    std::vector<std::pair<std::string, std::string>> env;  // set for the game only
 };
 
 struct MessageBoxSeen {

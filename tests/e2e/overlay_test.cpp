@@ -1,0 +1,170 @@
+// The overlay over the stand-in's scene, read back from screenshots: the
+// probe build of the manager draws known shapes (tests/probe/probe_shapes.hpp);
+// the same build with no content gives the game's own picture to compare with.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include "harness.hpp"
+#include "probe_shapes.hpp"
+
+namespace velko::e2e {
+namespace {
+namespace p = velko::probe;
+
+struct Rgb {
+    int r, g, b;
+};
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    Rgb at(int x, int y) const {
+        const unsigned char* px = &rgb[(std::size_t(y) * width + x) * 3];
+        return {px[0], px[1], px[2]};
+    }
+};
+
+Picture load(const Folder& folder, const wchar_t* file) {
+    Picture pic;
+    std::string png = folder.read_file(file);
+    int n = 0;
+    unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(png.data()), int(png.size()),
+                                              &pic.width, &pic.height, &n, 3);
+    if (!px) {
+        ADD_FAILURE() << "no picture in " << (folder.path() / file).string();
+        return {};
+    }
+    pic.rgb.assign(px, px + std::size_t(pic.width) * pic.height * 3);
+    stbi_image_free(px);
+    return pic;
+}
+
+bool close_to(Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2; }
+
+std::string text(Rgb c) {
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+}
+
+// Premultiplied "over": src + dst * (255 - src alpha) / 255.
+Rgb over(p::Rgba src, Rgb dst) {
+    auto ch = [&](int s, int d) { return int(std::lround(s + d * (255 - src.a) / 255.0)); };
+    return {ch(src.r, dst.r), ch(src.g, dst.g), ch(src.b, dst.b)};
+}
+
+p::Box shrunk(p::Box b, int d) { return b.grown(-d); }
+
+// Expected colour at (x, y) given the game's own pixel; nullopt where an
+// anti-aliased edge makes it loose.
+std::optional<Rgb> expected(int x, int y, Rgb game) {
+    const int w = p::kStrokeWidth;
+    if (p::kOpaque.grown(2).contains(x, y))
+        return shrunk(p::kOpaque, 2).contains(x, y) ? std::optional(over(p::kOpaqueColor, game)) : std::nullopt;
+    if (p::kTranslucent.grown(2).contains(x, y))
+        return shrunk(p::kTranslucent, 2).contains(x, y) ? std::optional(over(p::kTranslucentColor, game))
+                                                         : std::nullopt;
+    if (p::kStroke.grown(2).contains(x, y)) {
+        if (shrunk(p::kStroke, w + 2).contains(x, y)) return game;
+        if (shrunk(p::kStroke, 2).contains(x, y) && !shrunk(p::kStroke, w - 2).contains(x, y))
+            return over(p::kStrokeColor, game);
+        return std::nullopt;
+    }
+    if (p::kImage.grown(2).contains(x, y)) {
+        const int hw = (p::kImage.x1 - p::kImage.x0) / 2, hh = (p::kImage.y1 - p::kImage.y0) / 2;
+        for (int q = 0; q < 4; ++q) {
+            p::Box quad{p::kImage.x0 + (q % 2) * hw, p::kImage.y0 + (q / 2) * hh, 0, 0};
+            quad.x1 = quad.x0 + hw;
+            quad.y1 = quad.y0 + hh;
+            if (shrunk(quad, 6).contains(x, y)) return over(p::kTexels[q], game);
+        }
+        return std::nullopt;
+    }
+    // Clip rectangles cut to the pixel: no margin at their edges.
+    if (p::kClipped.grown(2).contains(x, y)) {
+        if (p::kClippedClip.contains(x, y)) return over(p::kClippedColor, game);
+        return p::kClippedClip.grown(1).contains(x, y) || !shrunk(p::kClipped, 2).contains(x, y)
+                   ? std::nullopt
+                   : std::optional(game);
+    }
+    const double d = std::hypot(x + 0.5 - p::kCircleX, y + 0.5 - p::kCircleY);
+    if (p::kCircleClip.contains(x, y)) {
+        if (d < p::kCircleR - 2) return over(p::kCircleColor, game);
+        if (d < p::kCircleR + 2) return std::nullopt;
+    } else if (p::kCircleClip.grown(1).contains(x, y) && d < p::kCircleR + 2) {
+        return std::nullopt;
+    }
+    return game;
+}
+
+RunOptions probe_run(const char* content, std::vector<std::wstring> args) {
+    RunOptions o;
+    o.args = std::move(args);
+    o.args.push_back(L"--wait-for-hooks");
+    if (content) o.env.push_back({"VELKO_PROBE", content});
+    return o;
+}
+
+std::unique_ptr<Folder> probe_folder() {
+    auto f = std::make_unique<Folder>();
+    f->replace_manager(probe_dll());
+    return f;
+}
+
+void expect_clean(const RunResult& r) {
+    EXPECT_FALSE(r.timed_out) << r.output;
+    EXPECT_EQ(r.game_value("result"), "ok") << r.output;
+    EXPECT_EQ(r.game_value("state_mismatches"), "0") << r.output;
+    EXPECT_EQ(r.game_value("message_boxes"), "0") << r.output;
+}
+
+// Pixels of `got` that differ from what the shapes over `game` should give.
+std::vector<std::string> shape_faults(const Picture& game, const Picture& got) {
+    std::vector<std::string> faults;
+    if (game.width != got.width || game.height != got.height || game.rgb.empty()) return {"picture sizes differ"};
+    for (int y = 0; y < got.height; ++y)
+        for (int x = 0; x < got.width; ++x) {
+            auto want = expected(x, y, game.at(x, y));
+            if (want && !close_to(*want, got.at(x, y)) && faults.size() < 12)
+                faults.push_back("(" + std::to_string(x) + "," + std::to_string(y) + ") got " + text(got.at(x, y)) +
+                                 " expected " + text(*want) + " over " + text(game.at(x, y)));
+        }
+    return faults;
+}
+
+std::string joined(const std::vector<std::string>& v) {
+    std::ostringstream s;
+    for (auto& l : v) s << "\n  " << l;
+    return s.str();
+}
+
+TEST(Overlay, ShapesLandOnTheirPixelsOverTheSceneAndNothingOutsideTheirClip) {
+    auto game = probe_folder();
+    auto shapes = probe_folder();
+    const std::vector<std::wstring> args = {L"--frames", L"30", L"--screenshot", L"shot.png"};
+    auto r = run_games({{game.get(), probe_run(nullptr, args)}, {shapes.get(), probe_run("shapes", args)}});
+    expect_clean(r[0]);
+    expect_clean(r[1]);
+    Picture before = load(*game, L"shot.png"), after = load(*shapes, L"shot.png");
+    ASSERT_FALSE(before.rgb.empty());
+    ASSERT_FALSE(after.rgb.empty());
+    // The shapes must lie over the scene, not only over the clear colour.
+    int scene_pixels = 0;
+    for (int y = p::kClippedClip.y0; y < p::kClippedClip.y1; ++y)
+        for (int x = p::kClippedClip.x0; x < p::kClippedClip.x1; ++x)
+            scene_pixels += !close_to(before.at(x, y), Rgb{0x20, 0x30, 0x40});
+    EXPECT_GT(scene_pixels, 100) << "the scene does not show under the clipped shape";
+    auto faults = shape_faults(before, after);
+    EXPECT_TRUE(faults.empty()) << joined(faults);
+}
+
+}  // namespace
+}  // namespace velko::e2e

@@ -1,0 +1,186 @@
+// A test build of the manager DLL whose GUI pass draws known content, picked
+// by VELKO_PROBE: "shapes" (probe_shapes.hpp) or "workload" (the reference
+// workload, printing overlay timings when collect_stats is on). Unset or
+// anything else: nothing, like the shipped DLL.
+#include <windows.h>
+#include <d3d9.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "entry.hpp"
+#include "overlay.hpp"
+#include "overlay_d3d9/app.hpp"
+#include "overlay_parts.hpp"
+#include "probe_shapes.hpp"
+
+#pragma push_macro("TRANSPARENT")
+#pragma push_macro("OPAQUE")
+#pragma push_macro("DELETE")
+#pragma push_macro("ERROR")
+#undef TRANSPARENT
+#undef OPAQUE
+#undef DELETE
+#undef ERROR
+#include "gui/containers.hpp"
+#include "gui/context.hpp"
+#include "gui/widgets.hpp"
+#pragma pop_macro("ERROR")
+#pragma pop_macro("DELETE")
+#pragma pop_macro("OPAQUE")
+#pragma pop_macro("TRANSPARENT")
+
+namespace {
+using namespace velko::gui;
+namespace p = velko::probe;
+
+void print_line(const std::string& line) {
+    std::string s = line + "\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), s.data(), DWORD(s.size()), &written, nullptr);
+}
+
+Rect rect(p::Box b) { return Rect({float(b.x0), float(b.y0)}, {float(b.x1), float(b.y1)}); }
+Color32 color(p::Rgba c) { return Color32::from_rgba_premultiplied(c.r, c.g, c.b, c.a); }
+
+void shapes(Context& ctx) {
+    // A replacement context after a reset keeps the texture under its id.
+    static TextureId texture;
+    static bool allocated = false;
+    if (!allocated) {
+        ColorImage image;
+        const int n = p::kTextureSize;
+        image.size = {std::size_t(n), std::size_t(n)};
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) image.pixels.push_back(color(p::kTexels[(y >= n / 2) * 2 + (x >= n / 2)]));
+        texture = ctx.tex_manager().alloc("probe-quadrants", std::move(image));
+        allocated = true;
+    }
+    PaintList& list = ctx.graphics(LayerId{Order::Foreground, Id::from_str("probe")});
+    const Rect all = Rect::everything();
+    list.add(all, Shape::rect_filled(rect(p::kOpaque), CornerRadius{}, color(p::kOpaqueColor)));
+    list.add(all, Shape::rect_filled(rect(p::kTranslucent), CornerRadius{}, color(p::kTranslucentColor)));
+    list.add(all, Shape::rect_stroke(rect(p::kStroke), CornerRadius{}, Stroke{float(p::kStrokeWidth), color(p::kStrokeColor)},
+                                     StrokeKind::Inside));
+    list.add(all, Shape::image(texture, rect(p::kImage), Rect({0, 0}, {1, 1}), Color32::WHITE));
+    list.add(rect(p::kClippedClip), Shape::rect_filled(rect(p::kClipped), CornerRadius{}, color(p::kClippedColor)));
+    list.add(rect(p::kCircleClip),
+             Shape::circle_filled(Pos2(float(p::kCircleX), float(p::kCircleY)), float(p::kCircleR), color(p::kCircleColor)));
+}
+
+// The reference workload (as bench/gui_pass_bench.cpp builds it natively).
+struct Workload {
+    std::vector<bool> checks = std::vector<bool>(40, false);
+    std::vector<std::uint8_t> values = std::vector<std::uint8_t>(30, 42);
+
+    void ui(Context& ctx) {
+        Window w;
+        w.title = "Reference";
+        w.current_pos = Pos2(20, 20);
+        w.default_size = Vec2(500, 4100);
+        w.resizable = {false, false};
+        w.collapsible = false;
+        w.show(ctx, [&](Ui& ui) {
+            int sliders = 0, header = 0, check = 0;
+            for (int i = 0; i < 200; ++i) {
+                switch (i % 10) {
+                    case 0: {
+                        CollapsingHeader h;
+                        h.text = "Section " + std::to_string(header++);
+                        h.open = true;
+                        h.show(ui, [&](Ui& body) { label(body, "Inside the section"); });
+                        break;
+                    }
+                    case 1:
+                    case 2: label(ui, "A label of ordinary length, number " + std::to_string(i)); break;
+                    case 3:
+                    case 4: button(ui, "Button " + std::to_string(i)); break;
+                    case 5:
+                    case 6: {
+                        bool b = checks[std::size_t(check)];
+                        checkbox(ui, b, "Check box " + std::to_string(check));
+                        checks[std::size_t(check++)] = b;
+                        break;
+                    }
+                    case 7:
+                    case 8:
+                        if (sliders < 30) slider_value<std::uint8_t>(ui, values[std::size_t(sliders++)], 0, 100);
+                        else label(ui, "Slider label " + std::to_string(i));
+                        break;
+                    case 9: separator(ui); break;
+                }
+            }
+        });
+    }
+};
+
+Style workload_style() {
+    Style s;
+    for (auto& [ts, font] : s.text_styles)
+        if (ts.kind == TextStyle::Kind::Body || ts.kind == TextStyle::Kind::Button) font.size = 16.0f;
+    return s;
+}
+
+double seconds(const velko::Duration& d) { return double(d.secs) + double(d.nanos) * 1e-9; }
+
+// Sums of the previous frames' timings, read inside the pass (under the
+// overlay lock), after a warm-up; printed every kReportEvery frames.
+struct Stats {
+    static constexpr int kWarmUp = 30;
+    static constexpr int kReportEvery = 100;
+    long passes = 0, samples = 0;
+    double overlay = 0, frame = 0, draw_calls = 0, vertices = 0;
+
+    void sample() {
+        velko::Overlay* o = velko::OVERLAY.get();
+        if (!o || !o->state.collect_stats || ++passes <= kWarmUp) return;
+        const velko::PresentTimings& t = o->state.timings;
+        overlay += seconds(t.overlay_duration);
+        frame += seconds(t.frame_duration);
+        if (o->state.renderer) {
+            draw_calls += o->state.renderer->draw_calls();
+            vertices += o->state.renderer->vertex_count();
+        }
+        if (++samples % kReportEvery != 0) return;
+        const double n = double(samples), game = frame - overlay;
+        char buf[256];
+        std::snprintf(buf, sizeof buf,
+                      "PROBE stats frames=%ld overlay_us=%.1f frame_us=%.1f game_us=%.1f ratio_pct=%.2f "
+                      "draw_calls=%.1f vertices=%.0f",
+                      samples, overlay / n * 1e6, frame / n * 1e6, game / n * 1e6, game > 0 ? overlay / game * 100 : 0.0,
+                      draw_calls / n, vertices / n);
+        print_line(buf);
+    }
+};
+
+void workload(Context& ctx) {
+    static Workload work;
+    static Stats stats;
+    static Context* styled = nullptr;
+    if (styled != &ctx) {
+        ctx.set_style(workload_style());
+        styled = &ctx;
+    }
+    stats.sample();
+    work.ui(ctx);
+}
+
+void choose_content() {
+    char name[32] = {};
+    DWORD n = GetEnvironmentVariableA("VELKO_PROBE", name, sizeof name);
+    if (n == 0 || n >= sizeof name) return;
+    if (std::strcmp(name, "shapes") == 0) velko::set_overlay_gui_content(shapes);
+    else if (std::strcmp(name, "workload") == 0) velko::set_overlay_gui_content(workload);
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) choose_content();
+    velko::dll_entry(module, reason);
+    return TRUE;
+}
+
+extern "C" __declspec(dllexport) const unsigned int VELKO_API_VERSION = 3;
