@@ -194,6 +194,10 @@ TEST(GameHooks, ResetBeforeTheFirstPresentOnlyLogs) {
     int at = r.line_index("hk_reset called");
     auto lines = r.lines();
     auto startup_or_game = [](const std::string& l) {
+        // The install lines of the detours come from the start-up thread
+        // too, and may be written just after the game saw the patched code.
+        for (const char* install : {"Found Reset at ", "Found Present at ", "Present hooked", "Reset hooked"})
+            if (l.find(std::string(" velko_manager::d3d9_hook: ") + install) != std::string::npos) return true;
         return l.rfind("GAME ", 0) == 0 || l.find(" velko_manager: ") != std::string::npos ||
                l.find(" velko_manager::hooks: ") != std::string::npos;
     };
