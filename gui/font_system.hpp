@@ -20,20 +20,29 @@ struct AtlasGlyph {
   std::int16_t offset_x = 0, offset_y = 0;
 };
 
-// Texture of fixed size, filled shelf by shelf; only changes go out as patches.
+// Texture filled shelf by shelf that doubles (height first, then width, up to
+// max_side) when a glyph does not fit; glyphs keep their texels when it grows.
+// A new size goes out as one whole image, other changes as patches.
 class GlyphAtlas {
  public:
-  void reset(std::array<std::size_t, 2> size);
-  // False when there is no room left.
+  GlyphAtlas() : extent_(std::make_shared<AtlasExtent>()) {}
+  void reset(std::array<std::size_t, 2> size, std::size_t max_side);
+  // False when there is no room left even at max_side.
   bool add(const GlyphBitmap& bm, AtlasGlyph& out);
   std::optional<ImageDelta> take_delta();
   ColorImage image() const;
   std::array<std::size_t, 2> size() const { return size_; }
   bool full() const { return full_; }
+  // Shared with galleys, which keep uvs in texels and normalise when drawn.
+  const std::shared_ptr<AtlasExtent>& extent() const { return extent_; }
 
  private:
+  bool fits(std::size_t w, std::size_t h) const;
+  bool grow(bool wider);
   ColorImage region(std::size_t x0, std::size_t y0, std::size_t x1, std::size_t y1) const;
   std::array<std::size_t, 2> size_{0, 0};
+  std::size_t max_side_ = 0;
+  std::shared_ptr<AtlasExtent> extent_;
   std::vector<std::uint8_t> coverage_;
   std::size_t cursor_x_ = 0, cursor_y_ = 0, shelf_h_ = 0;
   bool whole_pending_ = true;
@@ -80,7 +89,7 @@ struct Fonts::Impl {
   ScaledFace scaled(int face, float size_points, float ppp) const;
   // Places the glyph in the atlas on first use; nullptr when it has no ink.
   const AtlasGlyph* glyph(int face, std::uint32_t glyph, float pixel_size);
-  void restart(std::array<std::size_t, 2> atlas_size);
+  void restart(std::array<std::size_t, 2> atlas_size, std::size_t max_side);
 };
 
 // Lays out one job with the fonts; defined with the layout code.

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -196,10 +197,15 @@ struct Row {
   float x_offset(std::size_t column) const;
 };
 
+// Size of the font atlas, which grows while galleys that refer to it live.
+struct AtlasExtent {
+  std::atomic<std::uint32_t> width{1}, height{1};
+};
+
 // One textured or plain quad of the galley's mesh, in points relative to the galley.
 struct TextQuad {
   Rect rect;
-  Rect uv;                 // normalised; kWhiteUv for plain quads
+  Rect uv;                 // atlas texels (normalised when drawn); kWhiteUv for plain quads
   Color32 color;           // PLACEHOLDER: the shape's fallback colour
   float top_shift = 0.0f;  // italics: the top edge moves right by this much
 };
@@ -214,6 +220,7 @@ struct Galley {
   std::uint32_t num_vertices = 0;
   std::uint32_t num_indices = 0;
   float pixels_per_point = 1.0f;
+  std::shared_ptr<const AtlasExtent> atlas;  // what the quads' uvs are texels of
 
   const std::string& text() const { return job->text; }
   Vec2 size() const { return rect.size(); }
@@ -245,8 +252,8 @@ struct Galley {
 
 class Fonts {
  public:
-  // The atlas texture is created at this size once and then only patched;
-  // max_texture_side clamps it.
+  // The atlas texture starts small and doubles, up to max_texture_side, when
+  // glyphs do not fit; only when it is full at that size does it start over.
   explicit Fonts(FontDefinitions definitions = FontDefinitions::builtin(), float pixels_per_point = 1.0f,
                  std::size_t max_texture_side = 2048);
   ~Fonts();
@@ -274,8 +281,9 @@ class Fonts {
   // True when some font of the family has the character (no replacement glyph needed).
   bool has_glyph(const FontFamily& family, char32_t c);
 
-  // The atlas changes since the last call: the whole image the first time (and
-  // after a restart), patches of newly drawn glyphs afterwards.
+  // The atlas changes since the last call: the whole image the first time,
+  // after it grew (new size) and after a restart; otherwise patches of newly
+  // drawn glyphs.
   std::optional<ImageDelta> take_atlas_delta();
   std::array<std::size_t, 2> atlas_size() const;
   // The atlas as the texture holds it (for software rendering in tests).

@@ -61,8 +61,11 @@ constexpr std::size_t kPad = 1;  // empty texels around each glyph, against filt
 constexpr std::size_t kWhiteSide = 2;
 }  // namespace
 
-void GlyphAtlas::reset(std::array<std::size_t, 2> size) {
+void GlyphAtlas::reset(std::array<std::size_t, 2> size, std::size_t max_side) {
   size_ = size;
+  max_side_ = std::max({max_side, size[0], size[1]});
+  extent_->width = std::uint32_t(size[0]);
+  extent_->height = std::uint32_t(size[1]);
   coverage_.assign(size[0] * size[1], 0);
   // The white texel block at (0, 0) that plain shapes sample.
   for (std::size_t y = 0; y < kWhiteSide; ++y)
@@ -75,19 +78,47 @@ void GlyphAtlas::reset(std::array<std::size_t, 2> size) {
   dirty_x0_ = dirty_y0_ = dirty_x1_ = dirty_y1_ = 0;
 }
 
+bool GlyphAtlas::fits(std::size_t w, std::size_t h) const {
+  if (cursor_x_ + w + kPad <= size_[0]) return cursor_y_ + h + kPad <= size_[1];
+  return w + kPad <= size_[0] && cursor_y_ + shelf_h_ + kPad + h + kPad <= size_[1];
+}
+
+bool GlyphAtlas::grow(bool wider) {
+  std::array<std::size_t, 2> n = size_;
+  const bool taller = !wider && n[1] < max_side_;
+  if (taller) n[1] = std::min(n[1] * 2, max_side_);
+  else if (n[0] < max_side_) n[0] = std::min(n[0] * 2, max_side_);
+  else if (n[1] < max_side_) n[1] = std::min(n[1] * 2, max_side_);
+  else return false;
+  if (n[0] == size_[0]) {
+    coverage_.resize(n[0] * n[1], 0);
+  } else {
+    std::vector<std::uint8_t> c(n[0] * n[1], 0);
+    for (std::size_t y = 0; y < size_[1]; ++y)
+      std::memcpy(&c[y * n[0]], &coverage_[y * size_[0]], size_[0]);
+    coverage_.swap(c);
+  }
+  size_ = n;
+  extent_->width = std::uint32_t(n[0]);
+  extent_->height = std::uint32_t(n[1]);
+  // A texture of another size cannot be patched: the renderer re-creates it.
+  whole_pending_ = true;
+  return true;
+}
+
 bool GlyphAtlas::add(const GlyphBitmap& bm, AtlasGlyph& out) {
   const std::size_t w = std::size_t(bm.width), h = std::size_t(bm.height);
-  if (w + kPad > size_[0] || h + kPad > size_[1] || w > 0xFFFF || h > 0xFFFF) {
-    return false;
+  if (w + kPad > max_side_ || h + kPad > max_side_) return false;
+  while (!fits(w, h)) {
+    if (!grow(w + kPad > size_[0])) {
+      full_ = true;
+      return false;
+    }
   }
   if (cursor_x_ + w + kPad > size_[0]) {
     cursor_x_ = 0;
     cursor_y_ += shelf_h_ + kPad;
     shelf_h_ = 0;
-  }
-  if (cursor_y_ + h + kPad > size_[1]) {
-    full_ = true;
-    return false;
   }
   const std::size_t x = cursor_x_, y = cursor_y_;
   for (std::size_t r = 0; r < h; ++r) std::memcpy(&coverage_[(y + r) * size_[0] + x], &bm.coverage[r * w], w);
@@ -147,9 +178,12 @@ std::uint64_t glyph_key(int face, std::uint32_t glyph, float pixel_size) {
   return std::uint64_t(face & 0xFFF) << 52 | std::uint64_t(glyph & 0xFFFFF) << 32 | size_q;
 }
 
-std::array<std::size_t, 2> atlas_size_for(std::size_t max_side) {
-  const std::size_t side = std::clamp<std::size_t>(max_side, 64, 2048);
-  return {side, std::min<std::size_t>(side, 1024)};
+// Texel positions are 16-bit; a bigger atlas is never needed.
+std::size_t atlas_max_side(std::size_t max_texture_side) { return std::clamp<std::size_t>(max_texture_side, 64, 16384); }
+
+// Small at first: a few shelves of interface text.
+std::array<std::size_t, 2> atlas_start_size(std::size_t max_side) {
+  return {std::min<std::size_t>(max_side, 1024), std::min<std::size_t>(max_side, 128)};
 }
 
 }  // namespace
@@ -200,7 +234,7 @@ const AtlasGlyph* Fonts::Impl::glyph(int face, std::uint32_t glyph, float pixel_
     const FontFace& f = *faces[std::size_t(face)].face;
     GlyphBitmap bm = f.rasterize(glyph, f.scale_for_em(pixel_size));
     if (bm.width > 0 && !atlas.add(bm, ag)) {
-      // Full: drawn blank for now; the atlas starts over at the next pass.
+      // Full at the largest size: drawn blank for now; the atlas starts over at the next pass.
       return nullptr;
     }
     it = glyphs.emplace(key, ag).first;
@@ -208,8 +242,8 @@ const AtlasGlyph* Fonts::Impl::glyph(int face, std::uint32_t glyph, float pixel_
   return it->second.w > 0 ? &it->second : nullptr;
 }
 
-void Fonts::Impl::restart(std::array<std::size_t, 2> atlas_size) {
-  atlas.reset(atlas_size);
+void Fonts::Impl::restart(std::array<std::size_t, 2> atlas_size, std::size_t max_side) {
+  atlas.reset(atlas_size, max_side);
   glyphs.clear();
   galleys.clear();
 }
@@ -255,7 +289,7 @@ void Fonts::set_definitions(FontDefinitions definitions) {
       }
     }
   }
-  im.restart(atlas_size_for(max_texture_side_));
+  im.restart(atlas_start_size(atlas_max_side(max_texture_side_)), atlas_max_side(max_texture_side_));
 }
 
 void Fonts::begin_pass(float pixels_per_point, std::size_t max_texture_side) {
@@ -264,7 +298,7 @@ void Fonts::begin_pass(float pixels_per_point, std::size_t max_texture_side) {
   if (pixels_per_point != pixels_per_point_ || max_texture_side != max_texture_side_ || im.atlas.full()) {
     pixels_per_point_ = pixels_per_point;
     max_texture_side_ = max_texture_side;
-    im.restart(atlas_size_for(max_texture_side_));
+    im.restart(atlas_start_size(atlas_max_side(max_texture_side_)), atlas_max_side(max_texture_side_));
     for (auto& fam : im.families) fam.chars.clear();
   }
   ++im.pass;

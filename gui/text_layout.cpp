@@ -298,6 +298,7 @@ struct Layouter {
     auto g = std::make_shared<Galley>();
     g->job = job_ptr;
     g->pixels_per_point = ppp;
+    g->atlas = fonts.atlas.extent();
     if (job.sections.empty()) {
       g->rows.push_back(Row{});
       g->rect = Rect(Pos2(0, 0), Pos2(0, 0));
@@ -409,8 +410,6 @@ struct Layouter {
     }
 
     // Quads: backgrounds first, then glyphs, then lines over them.
-    const std::array<std::size_t, 2> atlas = fonts.atlas.size();
-    const float inv_w = 1.0f / float(atlas[0]), inv_h = 1.0f / float(atlas[1]);
     std::vector<TextQuad> lines;
     for (std::size_t ri = 0; ri < g->rows.size(); ++ri) {
       const Row& row = g->rows[ri];
@@ -452,7 +451,7 @@ struct Layouter {
         const Pos2 origin(std::round(gl.pos.x * ppp), std::round((gl.pos.y + it.y_offset) * ppp));
         const Rect r(Pos2((origin.x + ag->offset_x) / ppp, (origin.y + ag->offset_y) / ppp),
                      Pos2((origin.x + ag->offset_x + ag->w) / ppp, (origin.y + ag->offset_y + ag->h) / ppp));
-        const Rect uv(Pos2(ag->x * inv_w, ag->y * inv_h), Pos2((ag->x + ag->w) * inv_w, (ag->y + ag->h) * inv_h));
+        const Rect uv(Pos2(ag->x, ag->y), Pos2(ag->x + ag->w, ag->y + ag->h));
         g->quads.push_back({r, uv, fmt.color, fmt.italics ? r.height() * 0.2f : 0.0f});
       }
     }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "gui/text.hpp"
@@ -36,9 +37,14 @@ void tessellate_text_shape(const TextShape& shape, float pixels_per_point, Mesh&
     return scale_alpha(c, opacity);
   };
 
+  // Uvs are texels of the atlas as large as it is now (it may have grown since the layout).
+  const float inv_w = g->atlas ? 1.0f / float(std::max(g->atlas->width.load(std::memory_order_relaxed), 1u)) : 1.0f;
+  const float inv_h = g->atlas ? 1.0f / float(std::max(g->atlas->height.load(std::memory_order_relaxed), 1u)) : 1.0f;
+
   std::size_t extra = shape.underline.is_empty() ? 0 : g->rows.size();
   out.reserve((g->quads.size() + extra) * 4, (g->quads.size() + extra) * 6);
-  auto quad = [&](const Rect& r, const Rect& uv, Color32 c, float shift) {
+  auto quad = [&](const Rect& r, const Rect& texels, Color32 c, float shift) {
+    const Rect uv(Pos2(texels.min.x * inv_w, texels.min.y * inv_h), Pos2(texels.max.x * inv_w, texels.max.y * inv_h));
     const std::uint32_t base = std::uint32_t(out.vertices.size());
     out.vertices.push_back({place(r.min.x + shift, r.min.y), uv.min, c});
     out.vertices.push_back({place(r.max.x + shift, r.min.y), Pos2(uv.max.x, uv.min.y), c});

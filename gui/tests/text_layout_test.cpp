@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -273,6 +275,110 @@ TEST(FontAtlas, WholeImageOnceThenPatchesForNewGlyphsOnly) {
   auto again = fonts.take_atlas_delta();
   ASSERT_TRUE(again);
   EXPECT_TRUE(again->is_whole());
+}
+
+// Whatever the texture limit, the first image is small and within it.
+TEST(FontAtlas, StartsSmallWithinTheTextureLimit) {
+  for (std::size_t max_side : {64u, 300u, 2048u, 16384u}) {
+    Fonts fonts(FontDefinitions::builtin(), 1.0f, max_side);
+    auto first = fonts.take_atlas_delta();
+    ASSERT_TRUE(first && first->is_whole()) << max_side;
+    const auto size = first->image.size;
+    EXPECT_EQ(size, fonts.atlas_size()) << max_side;
+    EXPECT_LE(size[0], max_side) << max_side;
+    EXPECT_LE(size[1], max_side) << max_side;
+    EXPECT_LE(size[0] * size[1], 1024u * 128u) << max_side;
+  }
+}
+
+// Atlas texels a galley's quads sample, as the tessellated mesh says with the atlas size of now.
+std::vector<Pos2> drawn_texels(const Fonts& fonts, std::shared_ptr<const Galley> g) {
+  TextShape shape;
+  shape.galley = std::move(g);
+  Mesh m;
+  tessellate_text_shape(shape, 1.0f, m);
+  const auto size = fonts.atlas_size();
+  std::vector<Pos2> t;
+  for (const Vertex& v : m.vertices) t.emplace_back(v.uv.x * float(size[0]), v.uv.y * float(size[1]));
+  return t;
+}
+
+// The atlas pixels under each quad (vertices 0 and 3 of a quad are its corners).
+std::vector<Color32> ink_under(const Fonts& fonts, const std::vector<Pos2>& texels) {
+  const ColorImage img = fonts.atlas_image();
+  std::vector<Color32> out;
+  for (std::size_t i = 0; i + 3 < texels.size(); i += 4)
+    for (long y = std::lround(texels[i].y); y < std::lround(texels[i + 3].y); ++y)
+      for (long x = std::lround(texels[i].x); x < std::lround(texels[i + 3].x); ++x)
+        out.push_back(img.at(std::size_t(x), std::size_t(y)));
+  return out;
+}
+
+TEST(FontAtlas, GrowsKeepingGlyphsThenStartsOverWhenFullAtTheLargestSize) {
+  constexpr std::size_t kMax = 512;
+  Fonts fonts(FontDefinitions::builtin(), 1.0f, kMax);
+  ASSERT_TRUE(fonts.take_atlas_delta());
+  const auto start = fonts.atlas_size();
+  ASSERT_LT(start[1], kMax / 2);  // room for two growths
+
+  // Eight kanji never drawn before, at a size that fills shelves fast.
+  char32_t next = U'\u4E00';
+  auto new_kanji = [&] {
+    std::string s;
+    for (int n = 0; n < 8; ++next)
+      if (fonts.has_glyph(FontFamily::proportional(), next)) append_utf8(s, next), ++n;
+    return s;
+  };
+  const FontId big = FontId::proportional(60);
+
+  fonts.begin_pass(1.0f, kMax);
+  auto before = fonts.layout_no_wrap(new_kanji(), big, Color32::WHITE);
+  ASSERT_EQ(before->quads.size(), 8u);
+  ASSERT_TRUE(fonts.take_atlas_delta());
+  const auto before_texels = drawn_texels(fonts, before);
+  const auto before_ink = ink_under(fonts, before_texels);
+  ASSERT_TRUE(std::any_of(before_ink.begin(), before_ink.end(), [](Color32 c) { return c.a > 0; }));
+
+  std::size_t growths = 0;
+  bool started_over = false;
+  for (int pass = 0; pass < 200 && !started_over; ++pass) {
+    const auto old_size = fonts.atlas_size();
+    fonts.begin_pass(1.0f, kMax);
+    if (fonts.atlas_size() != old_size) {
+      // Only a full atlas of the largest size starts over, sent whole again.
+      EXPECT_EQ(old_size, (std::array<std::size_t, 2>{kMax, kMax}));
+      EXPECT_EQ(fonts.atlas_size(), start);
+      auto d = fonts.take_atlas_delta();
+      EXPECT_TRUE(d && d->is_whole() && d->image.size == start);
+      started_over = true;
+      break;
+    }
+    auto g = fonts.layout_no_wrap(new_kanji(), big, Color32::WHITE);
+    auto d = fonts.take_atlas_delta();
+    const auto size = fonts.atlas_size();
+    // Glyphs go missing only once the atlas cannot grow.
+    if (g->quads.size() != 8u) EXPECT_EQ(size, (std::array<std::size_t, 2>{kMax, kMax})) << pass;
+    if (size == old_size) {
+      if (d) EXPECT_FALSE(d->is_whole()) << pass;
+      continue;
+    }
+    ++growths;
+    EXPECT_GE(size[0], old_size[0]);
+    EXPECT_GE(size[1], old_size[1]);
+    EXPECT_LE(size[0], kMax);
+    EXPECT_LE(size[1], kMax);
+    // One whole image of the new size, as the atlas holds it; earlier glyphs where they were.
+    ASSERT_TRUE(d) << pass;
+    EXPECT_TRUE(d->is_whole()) << pass;
+    EXPECT_EQ(d->image.size, size);
+    EXPECT_TRUE(d->image == fonts.atlas_image());
+    EXPECT_FALSE(fonts.take_atlas_delta());
+    EXPECT_EQ(g->quads.size(), 8u) << "glyphs that made it grow are drawn";
+    EXPECT_EQ(drawn_texels(fonts, before), before_texels);
+    EXPECT_EQ(ink_under(fonts, before_texels), before_ink);
+  }
+  EXPECT_GE(growths, 2u);
+  EXPECT_TRUE(started_over);
 }
 
 TEST(FontDefinitionsTest, BrokenFontIsReportedAndLeftOut) {
