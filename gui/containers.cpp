@@ -119,7 +119,8 @@ Area::Output Area::show(Context& ctx, const std::function<void(Ui&)>& content) c
     drag.start.reset();
   }
   const Rect bounds = constrain_rect.value_or(ctx.screen_rect());
-  if (constrain) pos = constrain_pos(pos, size, bounds);
+  // While measuring, the size is only a guess: constraining by it would move the area for good.
+  if (constrain && !sizing) pos = constrain_pos(pos, size, bounds);
 
   Ui root(ctx, layer, id, Rect::from_min_size(pos, size), ctx.screen_rect());
   UiBuilder b;
@@ -130,9 +131,16 @@ Area::Output Area::show(Context& ctx, const std::function<void(Ui&)>& content) c
   b.disabled = !enabled;
   Ui child(root, b);
   content(child);
-  const Vec2 used = child.min_rect().max - pos;
-  state.pivot_pos = current_pos || anchor ? state.pivot_pos : pos + size * pivot_factor;
-  state.size = used.max(Vec2::zero());
+  const Vec2 used = (child.min_rect().max - pos).max(Vec2::zero());
+  if (sizing) {
+    // Placed again by the measured size.
+    pos = anchor ? anchor->first.pos_in_rect(ctx.screen_rect()) + anchor->second - used * anchor->first.to_factor()
+                 : current_pos.value_or(state.pivot_pos) - used * pivot_factor;
+    if (constrain) pos = constrain_pos(pos, used, bounds);
+  }
+  const Vec2 pivot_size = sizing ? used : size;
+  state.pivot_pos = current_pos || anchor ? state.pivot_pos : pos + pivot_size * pivot_factor;
+  state.size = used;
   state.interactable = interactable;
   areas.set_state(layer, state);
   rect = Rect::from_min_size(pos, *state.size);
@@ -289,8 +297,13 @@ ScrollArea::Output ScrollArea::show_viewport(Ui& ui, const std::function<void(Ui
     }
     const bool interacted = hr.dragged || hr.hovered;
     const bool active = interacted || ui.rect_contains_pointer(outer);
-    const float bg_op = interacted ? ss.interact_background_opacity : (active ? ss.active_background_opacity : ss.dormant_background_opacity);
-    const float h_op = interacted ? ss.interact_handle_opacity : (active ? ss.active_handle_opacity : ss.dormant_handle_opacity);
+    // The three opacities are for bars floating over the content; solid bars keep their own space and always show.
+    const float bg_op = !ss.floating ? 1.0f
+                        : interacted ? ss.interact_background_opacity
+                                     : (active ? ss.active_background_opacity : ss.dormant_background_opacity);
+    const float h_op = !ss.floating ? 1.0f
+                       : interacted ? ss.interact_handle_opacity
+                                    : (active ? ss.active_handle_opacity : ss.dormant_handle_opacity);
     const WidgetVisuals& v = ui.style().interact_visuals(true, hr.dragged, hr.hovered);
     const Color32 handle_color = ss.foreground_color ? v.fg_stroke.color : v.bg_fill;
     const auto cr = CornerRadius::same(std::uint8_t(std::clamp(w * 0.5f, 0.0f, 255.0f)));
@@ -587,6 +600,8 @@ ComboBox::Output ComboBox::show(Ui& ui, const std::function<void(Ui&)>& content)
   out.response = resp;
   const float h = height.value_or(ui.spacing().combo_height);
   const auto shown = popup_below(ctx, id, rect, rect.width(), close, [&](Ui& p) {
+    // The list fills its width (justified), so it is given the box's width rather than the measuring guess.
+    p.set_max_width(std::max(rect.width() - Frame::popup(p.style()).total_margin().x, 0.0f));
     ScrollArea sa = ScrollArea::vertical();
     sa.max_size = {kInf, h};
     sa.show(p, [&](Ui& c) {
@@ -673,7 +688,10 @@ std::optional<Window::Output> Window::show(Context& ctx, const std::function<voi
     state = *s;
   else
     state = {default_pos, std::nullopt, interactable};
-  const bool sizing = !state.size && !default_size;
+  const bool collapsed = title_bar && collapsible && ws.collapsed;
+  // A window that starts collapsed is measured when first expanded; until then its title bar sets its width.
+  const bool unmeasured = !state.size && !default_size;
+  const bool sizing = unmeasured && !collapsed;
   const Vec2 margins = fr.inner_margin.sum() + stroke_vec(fr) * 2.0f;
 
   // Title bar height from the title's font.
@@ -685,9 +703,12 @@ std::optional<Window::Output> Window::show(Context& ctx, const std::function<voi
   }
   Vec2 size = state.size.value_or(default_size ? *default_size + margins + Vec2(0.0f, bar_h)
                                                : style.spacing.default_area_size);
+  if (collapsed && unmeasured) {
+    const float buttons = open ? 2.0f : 1.0f;  // collapse, and close when it can be closed
+    size.x = margins.x + title_galley->size().x + buttons * (style.spacing.icon_width + style.spacing.icon_spacing);
+  }
   Pos2 pos = current_pos.value_or(state.pivot_pos);
   const bool can_move = movable && interactable && !current_pos;
-  const bool collapsed = title_bar && collapsible && ws.collapsed;
   auto outer_for = [&](Pos2 p, Vec2 s) {
     return Rect::from_min_size(p, collapsed ? Vec2(s.x, bar_h + margins.y) : s);
   };
@@ -829,7 +850,7 @@ std::optional<Window::Output> Window::show(Context& ctx, const std::function<voi
   fr.paint(win, ph, fr.inner_margin.shrink_rect(outer.shrink2(stroke_vec(fr))));
 
   state.pivot_pos = current_pos ? state.pivot_pos : pos;
-  state.size = size;
+  if (content_ran || !unmeasured) state.size = size;
   state.interactable = interactable;
   areas.set_state(layer, state);
   if (!sizing)

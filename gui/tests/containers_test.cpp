@@ -295,6 +295,110 @@ TEST(Area, AnchoredToTheScreenCornerDoesNotMove) {
   EXPECT_EQ(rect.min, Pos2(800 - 110, 600 - 60));
 }
 
+TEST(Area, MeasuredFirstThenPlacedAndKeptOnScreenByItsMeasuredSize) {
+  struct Case {
+    Pos2 requested;
+    Vec2 pivot;
+    Pos2 expected;  // left-top corner on a 640 by 480 screen, content 100 by 50
+  };
+  const Case cases[] = {
+      {{270, 20}, {0, 0}, {270, 20}},
+      {{600, 460}, {0, 0}, {540, 430}},  // pushed back by the content's size, not a guessed one
+      {{320, 240}, {0.5f, 0.5f}, {270, 215}},
+      {{640, 480}, {1, 1}, {540, 430}},
+  };
+  for (const Case& c : cases) {
+    Script s;
+    s.screen = Rect({0, 0}, {640, 480});
+    Area a;
+    a.id = Id::from_str("measured");
+    a.default_pos = c.requested;
+    a.pivot_factor = c.pivot;
+    std::vector<Rect> rects;
+    auto scene = [&](Context& ctx) { rects.push_back(a.show(ctx, [](Ui& ui) { ui.allocate_space({100, 50}); }).rect); };
+    for (int i = 0; i < 3; ++i) s.pass({}, scene);
+    for (std::size_t i = 0; i < rects.size(); ++i)
+      EXPECT_EQ(rects[i], Rect::from_min_size(c.expected, {100, 50})) << c.requested.x << " pass " << i;
+  }
+}
+
+TEST(Window, StartingCollapsedIsAsWideAsItsTitleBar) {
+  for (bool closable : {false, true}) {
+    Script s;
+    bool open = true;
+    Window w;
+    w.title = "Collapsed window";
+    w.default_pos = Pos2(270, 440);
+    w.default_open = false;
+    if (closable) w.open = &open;
+    std::optional<Window::Output> out;
+    bool ran = false;
+    auto scene = [&](Context& c) { out = w.show(c, [&](Ui& ui) {
+      ran = true;
+      label(ui, "hidden");
+    }); };
+    s.pass({}, scene);
+    s.pass({}, scene);
+    ASSERT_TRUE(out && out->collapsed);
+    EXPECT_FALSE(ran);
+    const Style& st = *s.ctx->style();
+    const float title_w =
+        s.ctx->fonts().layout_no_wrap(w.title, st.font_id(TextStyle::heading()), Color32::WHITE)->size().x;
+    const float buttons = (closable ? 2.0f : 1.0f) * (st.spacing.icon_width + st.spacing.icon_spacing);
+    EXPECT_GE(out->rect.width(), title_w + buttons) << closable;
+    EXPECT_LE(out->rect.width(), title_w + buttons + 40.0f) << closable;
+    EXPECT_EQ(out->rect.min, Pos2(270, 440)) << closable;
+    // Expanded, it is measured and then fits its content.
+    std::optional<Rect> button;
+    for (const auto& wr : s.ctx->widgets_this_pass())
+      if (wr.id == w.window_id().with("collapse")) button = wr.rect;
+    ASSERT_TRUE(button);
+    const Pos2 b = button->center();
+    s.pass({move(b.x, b.y), press(b.x, b.y)}, scene);
+    s.pass({release(b.x, b.y)}, scene);
+    s.pass({}, scene);
+    s.pass({}, scene);
+    ASSERT_TRUE(out && !out->collapsed);
+    EXPECT_TRUE(ran);
+    EXPECT_LT(out->rect.width(), 100.0f) << closable;
+    EXPECT_GT(out->rect.height(), 2.0f * st.spacing.interact_size.y) << closable;
+    EXPECT_LT(out->rect.height(), 100.0f) << closable;
+  }
+}
+
+TEST(ScrollArea, SolidBarsShowWithThePointerAwayFloatingOnlyWhenNear) {
+  struct Case {
+    bool floating;
+    bool pointer_inside;
+    bool bar_drawn;
+  };
+  const Case cases[] = {{true, false, false}, {true, true, true}, {false, false, true}, {false, true, true}};
+  for (const Case& c : cases) {
+    Script s;
+    ScrollArea::Output out;
+    auto scene = [&](Ui& ui) {
+      ScrollStyle& ss = ui.spacing_mut().scroll;
+      ss.floating = c.floating;
+      ScrollArea sa;
+      sa.max_size = {kInf, 100};
+      out = sa.show(ui, [](Ui& in) {
+        for (int i = 0; i < 20; ++i) label(in, "row " + std::to_string(i));
+      });
+    };
+    s.ui_pass({}, scene);
+    const Pos2 p = c.pointer_inside ? Pos2(20, 50) : Pos2(400, 400);
+    const FullOutput o = s.ui_pass({move(p.x, p.y)}, scene);
+    const ScrollStyle& ss = s.ctx->style()->spacing.scroll;
+    int bar_rects = 0;
+    for (const ClippedShape& cs : o.shapes)
+      if (const auto* r = std::get_if<RectShape>(&cs.shape.v))
+        if (r->rect.min.x >= out.inner_rect.max.x - ss.bar_width && r->rect.width() <= ss.bar_width &&
+            !(r->fill == Color32::TRANSPARENT))
+          ++bar_rects;
+    EXPECT_EQ(bar_rects > 0, c.bar_drawn) << c.floating << c.pointer_inside;
+  }
+}
+
 TEST(Region, VisualTransformScalesAndMovesWhatTheScopePainted) {
   Script s;
   auto out = s.ui_pass({}, [](Ui& ui) {
@@ -427,6 +531,36 @@ TEST(ComboBox, OpensOnClickSelectsAndClosesOnTheNextClick) {
   s.ui_pass({Event::key_event(Key::Escape, true)}, scene);
   s.ui_pass({}, scene);
   EXPECT_FALSE(out.popup_open);
+}
+
+TEST(ComboBox, PopupIsAboutAsWideAsTheBox) {
+  for (float width : {60.0f, 100.0f, 200.0f}) {
+    Script s;
+    int choice = 0;
+    ComboBox::Output out;
+    std::vector<Response> items;
+    auto scene = [&](Ui& ui) {
+      items.clear();
+      ComboBox cb;
+      cb.width = width;
+      cb.selected_text = "a";
+      out = cb.show(ui, [&](Ui& c) {
+        for (int i = 0; i < 3; ++i) items.push_back(selectable_value(c, choice, i, std::to_string(i)));
+      });
+    };
+    s.ui_pass({}, scene);
+    const Pos2 c = out.response.rect.center();
+    s.ui_pass({move(c.x, c.y), press(c.x, c.y)}, scene);
+    s.ui_pass({release(c.x, c.y)}, scene);
+    s.ui_pass({}, scene);
+    s.ui_pass({}, scene);
+    ASSERT_EQ(items.size(), 3u) << width;
+    const float margins = Frame::popup(*s.ctx->style()).total_margin().x;
+    for (const Response& r : items) {
+      EXPECT_LE(r.rect.width(), width) << width;
+      EXPECT_GE(r.rect.width(), width - margins - 1.0f) << width;
+    }
+  }
 }
 
 TEST(Frame, ContentSitsInsideMarginAndStroke) {
