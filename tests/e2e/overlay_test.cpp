@@ -166,5 +166,56 @@ TEST(Overlay, ShapesLandOnTheirPixelsOverTheSceneAndNothingOutsideTheirClip) {
     EXPECT_TRUE(faults.empty()) << joined(faults);
 }
 
+bool overlay_shown(const Picture& pic) {
+    const p::Box b = p::kOpaque;
+    const p::Rgba c = p::kOpaqueColor;
+    return !pic.rgb.empty() && close_to(pic.at((b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2), Rgb{c.r, c.g, c.b});
+}
+
+// Hooked before the first Present, the overlay skips ten Presents after it
+// starts and ten after a Reset; the game's render states survive every frame.
+TEST(Overlay, FirstDrawnFrameIsTheEleventhPresentAfterStartAndAfterReset) {
+    auto shapes = probe_folder();
+    // Frame n is the (n + 1)th Present; the reset follows the 30th.
+    RunResult r = run_game(*shapes, probe_run("shapes", {L"--frames", L"60", L"--reset-every", L"30", L"--screenshot-at",
+                                                         L"9", L"f9.png", L"--screenshot-at", L"10", L"f10.png",
+                                                         L"--screenshot-at", L"39", L"f39.png", L"--screenshot-at",
+                                                         L"40", L"f40.png"}));
+    expect_clean(r);
+    EXPECT_EQ(r.game_value("resets"), "1 failed=0") << r.output;
+    struct Case {
+        const wchar_t* file;
+        bool drawn;
+    } cases[] = {{L"f9.png", false}, {L"f10.png", true}, {L"f39.png", false}, {L"f40.png", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file, c.file + wcslen(c.file)));
+        EXPECT_EQ(overlay_shown(load(*shapes, c.file)), c.drawn);
+    }
+}
+
+// The game's own picture after resets is taken from the same run without
+// overlay content: the stand-in's scene itself is not identical after a Reset.
+TEST(Overlay, TwentyResetsWhileDrawingEachSucceedAndTheLastPictureIsTheOverlaysOwn) {
+    constexpr int kEvery = 15, kResets = 20, kFrames = kEvery * (kResets + 1);
+    auto shapes = probe_folder();
+    auto game = probe_folder();
+    std::vector<std::wstring> args = {L"--frames", std::to_wstring(kFrames), L"--screenshot", L"last.png",
+                                      L"--reset-every", std::to_wstring(kEvery)};
+    // One frame in every stretch between resets, after its ten skipped ones.
+    for (int k = 0; k <= kResets; ++k)
+        args.insert(args.end(), {L"--screenshot-at", std::to_wstring(k * kEvery + 13), L"s" + std::to_wstring(k) + L".png"});
+    auto r = run_games({{shapes.get(), probe_run("shapes", args)}, {game.get(), probe_run(nullptr, args)}});
+    expect_clean(r[0]);
+    expect_clean(r[1]);
+    EXPECT_EQ(r[0].game_value("resets"), std::to_string(kResets) + " failed=0") << r[0].output;
+    for (int k = 0; k <= kResets; ++k) {
+        std::wstring file = L"s" + std::to_wstring(k) + L".png";
+        EXPECT_TRUE(overlay_shown(load(*shapes, file.c_str()))) << "no overlay between resets, stretch " << k;
+    }
+    // The texture was sent again after every reset: its quadrants are checked too.
+    auto faults = shape_faults(load(*game, L"last.png"), load(*shapes, L"last.png"));
+    EXPECT_TRUE(faults.empty()) << joined(faults);
+}
+
 }  // namespace
 }  // namespace velko::e2e
