@@ -400,6 +400,9 @@ struct Layouter {
         const float slack = h - it.glyph.line_height;
         const float top = y + slack * align_to_factor(fmt.valign);
         it.glyph.pos.y = round_px(top + it.glyph.ascent);
+        // The row is as wide as its unrounded glyphs too: wrapping again at
+        // the reported width must keep the row whole.
+        right = std::max(right, it.glyph.max_x());
         it.glyph.pos.x = round_px(it.glyph.pos.x);
         right = std::max(right, it.glyph.max_x());
         row.glyphs.push_back(it.glyph);

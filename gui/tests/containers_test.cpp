@@ -578,5 +578,22 @@ TEST(Frame, ContentSitsInsideMarginAndStroke) {
   EXPECT_EQ(outer, Rect({0, 0}, {content.max.x + 2 + 2 + 5, content.max.y + 4 + 2 + 5}));
 }
 
+TEST(Area, FramedLabelKeepsItsMeasuredLine) {
+  Script s;
+  Area a;
+  a.id = Id::from_str("framed");
+  a.default_pos = Pos2(270, 20);
+  std::vector<Rect> labels;
+  auto scene = [&](Context& ctx) {
+    a.show(ctx, [&](Ui& ui) {
+      Frame::popup(ui.style()).show(ui, [&](Ui& in) { labels.push_back(label(in, "A bare area, framed").rect); });
+    });
+  };
+  for (int i = 0; i < 3; ++i) s.pass({}, scene);
+  ASSERT_EQ(labels.size(), 3u);
+  EXPECT_EQ(labels[1].size(), labels[0].size());  // one line, as measured
+  EXPECT_EQ(labels[2].size(), labels[0].size());
+}
+
 }  // namespace
 }  // namespace velko::gui
