@@ -27,6 +27,7 @@
 #include "gui/containers.hpp"
 #include "gui/context.hpp"
 #include "gui/widgets.hpp"
+#include "gui/testing/reference_workload.hpp"
 #pragma pop_macro("ERROR")
 #pragma pop_macro("DELETE")
 #pragma pop_macro("OPAQUE")
@@ -68,59 +69,6 @@ void shapes(Context& ctx) {
     list.add(rect(p::kClippedClip), Shape::rect_filled(rect(p::kClipped), CornerRadius{}, color(p::kClippedColor)));
     list.add(rect(p::kCircleClip),
              Shape::circle_filled(Pos2(float(p::kCircleX), float(p::kCircleY)), float(p::kCircleR), color(p::kCircleColor)));
-}
-
-// The reference workload (as bench/gui_pass_bench.cpp builds it natively).
-struct Workload {
-    std::vector<bool> checks = std::vector<bool>(40, false);
-    std::vector<std::uint8_t> values = std::vector<std::uint8_t>(30, 42);
-
-    void ui(Context& ctx) {
-        Window w;
-        w.title = "Reference";
-        w.current_pos = Pos2(20, 20);
-        w.default_size = Vec2(500, 4100);
-        w.resizable = {false, false};
-        w.collapsible = false;
-        w.show(ctx, [&](Ui& ui) {
-            int sliders = 0, header = 0, check = 0;
-            for (int i = 0; i < 200; ++i) {
-                switch (i % 10) {
-                    case 0: {
-                        CollapsingHeader h;
-                        h.text = "Section " + std::to_string(header++);
-                        h.open = true;
-                        h.show(ui, [&](Ui& body) { label(body, "Inside the section"); });
-                        break;
-                    }
-                    case 1:
-                    case 2: label(ui, "A label of ordinary length, number " + std::to_string(i)); break;
-                    case 3:
-                    case 4: button(ui, "Button " + std::to_string(i)); break;
-                    case 5:
-                    case 6: {
-                        bool b = checks[std::size_t(check)];
-                        checkbox(ui, b, "Check box " + std::to_string(check));
-                        checks[std::size_t(check++)] = b;
-                        break;
-                    }
-                    case 7:
-                    case 8:
-                        if (sliders < 30) slider_value<std::uint8_t>(ui, values[std::size_t(sliders++)], 0, 100);
-                        else label(ui, "Slider label " + std::to_string(i));
-                        break;
-                    case 9: separator(ui); break;
-                }
-            }
-        });
-    }
-};
-
-Style workload_style() {
-    Style s;
-    for (auto& [ts, font] : s.text_styles)
-        if (ts.kind == TextStyle::Kind::Body || ts.kind == TextStyle::Kind::Button) font.size = 16.0f;
-    return s;
 }
 
 double seconds(const velko::Duration& d) { return double(d.secs) + double(d.nanos) * 1e-9; }
