@@ -57,6 +57,8 @@ void Tessellator::finish(std::vector<ClippedPrimitive>& out) {
   // A run can end with a mesh that stayed empty; the renderer skips those anyway.
   if (used_ > 0 && out[used_ - 1].mesh.indices.empty()) --used_;
   out.resize(used_);
+  if (last_sizes_.size() < used_) last_sizes_.resize(used_);
+  for (std::size_t i = 0; i < used_; ++i) last_sizes_[i] = {out[i].mesh.vertices.size(), out[i].mesh.indices.size()};
 }
 
 void Tessellator::add(const ClippedShape& s, std::vector<ClippedPrimitive>& out) {
@@ -99,8 +101,13 @@ Mesh& Tessellator::target(const Rect& clip_px, TextureId tex, std::vector<Clippe
     return p.mesh;
   }
   out->push_back({clip_px, Mesh(tex)});
+  Mesh& m = out->back().mesh;
+  if (used_ < last_sizes_.size()) {
+    m.vertices.reserve(last_sizes_[used_].first);
+    m.indices.reserve(last_sizes_[used_].second);
+  }
   ++used_;
-  return out->back().mesh;
+  return m;
 }
 
 void Tessellator::leaf(const Shape& shape, const Rect& clip_px, std::vector<ClippedPrimitive>* out, Mesh* single,

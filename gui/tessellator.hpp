@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "gui/mesh.hpp"
@@ -93,6 +94,9 @@ class Tessellator {
   RingCorner corner_of_[4];  // of the last rounded-rectangle path
   std::vector<Pos2> tmp_;
   std::size_t used_ = 0;  // primitives of `out` filled so far
+  // Sizes of the last call's meshes: a caller that drops `out` between frames
+  // still gets buffers sized once instead of grown by copying.
+  std::vector<std::pair<std::size_t, std::size_t>> last_sizes_;
   std::vector<std::unique_ptr<std::vector<Vec2>>> quarter_;  // unit quarter circles by segment count
   float last_quarter_r_ = -1.0f;
   int last_quarter_n_ = 1;

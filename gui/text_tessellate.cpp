@@ -26,7 +26,8 @@ void tessellate_text_shape(const TextShape& shape, float pixels_per_point, Mesh&
   const float ppp = pixels_per_point > 0.0f && std::isfinite(pixels_per_point) ? pixels_per_point : 1.0f;
   const Pos2 origin(std::round(shape.pos.x * ppp) / ppp, std::round(shape.pos.y * ppp) / ppp);
   const bool rotate = shape.angle != 0.0f;
-  const float cs = std::cos(shape.angle), sn = std::sin(shape.angle);
+  // Unrotated text (nearly all of it) skips the trigonometry.
+  const float cs = rotate ? std::cos(shape.angle) : 1.0f, sn = rotate ? std::sin(shape.angle) : 0.0f;
   auto place = [&](float x, float y) {
     if (!rotate) return Pos2(origin.x + x, origin.y + y);
     return Pos2(origin.x + x * cs - y * sn, origin.y + x * sn + y * cs);
@@ -41,17 +42,31 @@ void tessellate_text_shape(const TextShape& shape, float pixels_per_point, Mesh&
   const float inv_w = g->atlas ? 1.0f / float(std::max(g->atlas->width.load(std::memory_order_relaxed), 1u)) : 1.0f;
   const float inv_h = g->atlas ? 1.0f / float(std::max(g->atlas->height.load(std::memory_order_relaxed), 1u)) : 1.0f;
 
-  std::size_t extra = shape.underline.is_empty() ? 0 : g->rows.size();
-  out.reserve((g->quads.size() + extra) * 4, (g->quads.size() + extra) * 6);
+  const std::size_t extra = shape.underline.is_empty() ? 0 : g->rows.size();
+  const std::size_t max_quads = g->quads.size() + extra;
+  out.reserve(max_quads * 4, max_quads * 6);
+  // Write in place: per-vertex push_back checks dominate this loop otherwise.
+  const std::size_t v0 = out.vertices.size(), i0 = out.indices.size();
+  out.vertices.resize(v0 + max_quads * 4);
+  out.indices.resize(i0 + max_quads * 6);
+  Vertex* vp = out.vertices.data() + v0;
+  std::uint32_t* ip = out.indices.data() + i0;
+  std::uint32_t base = std::uint32_t(v0);
   auto quad = [&](const Rect& r, const Rect& texels, Color32 c, float shift) {
-    const Rect uv(Pos2(texels.min.x * inv_w, texels.min.y * inv_h), Pos2(texels.max.x * inv_w, texels.max.y * inv_h));
-    const std::uint32_t base = std::uint32_t(out.vertices.size());
-    out.vertices.push_back({place(r.min.x + shift, r.min.y), uv.min, c});
-    out.vertices.push_back({place(r.max.x + shift, r.min.y), Pos2(uv.max.x, uv.min.y), c});
-    out.vertices.push_back({place(r.min.x, r.max.y), Pos2(uv.min.x, uv.max.y), c});
-    out.vertices.push_back({place(r.max.x, r.max.y), uv.max, c});
-    out.add_triangle(base, base + 1, base + 2);
-    out.add_triangle(base + 2, base + 1, base + 3);
+    const Pos2 uv0(texels.min.x * inv_w, texels.min.y * inv_h), uv1(texels.max.x * inv_w, texels.max.y * inv_h);
+    vp[0] = {place(r.min.x + shift, r.min.y), uv0, c};
+    vp[1] = {place(r.max.x + shift, r.min.y), Pos2(uv1.x, uv0.y), c};
+    vp[2] = {place(r.min.x, r.max.y), Pos2(uv0.x, uv1.y), c};
+    vp[3] = {place(r.max.x, r.max.y), uv1, c};
+    vp += 4;
+    ip[0] = base;
+    ip[1] = base + 1;
+    ip[2] = base + 2;
+    ip[3] = base + 2;
+    ip[4] = base + 1;
+    ip[5] = base + 3;
+    ip += 6;
+    base += 4;
   };
   for (const TextQuad& q : g->quads) quad(q.rect, q.uv, color_of(q.color), q.top_shift);
   if (!shape.underline.is_empty()) {
@@ -65,6 +80,9 @@ void tessellate_text_shape(const TextShape& shape, float pixels_per_point, Mesh&
            0.0f);
     }
   }
+  // Rows without text drew no underline.
+  out.vertices.resize(std::size_t(vp - out.vertices.data()));
+  out.indices.resize(std::size_t(ip - out.indices.data()));
 }
 
 }  // namespace velko::gui
