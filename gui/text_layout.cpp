@@ -93,8 +93,18 @@ namespace {
 struct Hasher {
   std::uint64_t h = 0xcbf29ce484222325ull;
   void bytes(const void* p, std::size_t n) {
+    // Eight bytes a step: labels are hashed every frame.
     const auto* b = static_cast<const std::uint8_t*>(p);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+    for (; n >= 8; b += 8, n -= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, b, 8);
+      u64(w);
+    }
+    if (n > 0) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, b, n);
+      u64(w ^ std::uint64_t(n) << 59);
+    }
   }
   void u64(std::uint64_t v) { h = (h ^ v) * 0x100000001b3ull ^ (h >> 29); }
   void f(float v) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <utility>
 
 namespace velko::gui {
 
@@ -29,14 +30,16 @@ struct LabelSelection {
 
 }  // namespace
 
-LayoutJob RichText::into_layout_job(const Style& style, const TextStyle& fallback, Align valign) const {
-  FontId font = style.override_font_id.value_or(
-      style.font_id(code ? TextStyle::monospace() : text_style.value_or(style.override_text_style.value_or(fallback))));
+void RichText::into_layout_job(const Style& style, const TextStyle& fallback, Align valign, LayoutJob& out) const {
+  FontId font = style.override_font_id
+                    ? *style.override_font_id
+                    : style.font_id(code ? TextStyle::monospace()
+                                         : text_style.value_or(style.override_text_style.value_or(fallback)));
   if (size) font.size = *size;
   if (family) font.family = *family;
   if (code) font.family = FontFamily::monospace();
   TextFormat f;
-  f.font_id = font;
+  f.font_id = std::move(font);
   f.extra_letter_spacing = extra_letter_spacing;
   if (line_height > 0.0f) f.line_height = line_height;
   const Visuals& v = style.visuals;
@@ -53,17 +56,36 @@ LayoutJob RichText::into_layout_job(const Style& style, const TextStyle& fallbac
   f.valign = valign;
   if (underline) f.underline = Stroke{1.0f, f.color};
   if (strikethrough) f.strikethrough = Stroke{1.0f, f.color};
-  return LayoutJob::single_section(text, f);
+  // Equal to LayoutJob::single_section(text, f), keeping out's allocations.
+  std::string t = std::move(out.text);
+  std::vector<LayoutSection> secs = std::move(out.sections);
+  out = LayoutJob{};
+  t.assign(text);
+  secs.resize(1);
+  secs[0].leading_space = 0.0f;
+  secs[0].byte_start = 0;
+  secs[0].byte_end = t.size();
+  secs[0].format = std::move(f);
+  out.text = std::move(t);
+  out.sections = std::move(secs);
+}
+
+LayoutJob RichText::into_layout_job(const Style& style, const TextStyle& fallback, Align valign) const {
+  LayoutJob j;
+  into_layout_job(style, fallback, valign, j);
+  return j;
 }
 
 std::shared_ptr<const Galley> layout_widget_text(Ui& ui, const RichText& text, const TextStyle& fallback,
                                                  TextWrapMode mode, float wrap_width) {
-  LayoutJob job = text.into_layout_job(ui.style(), fallback, ui.text_valign());
+  // Most labels hit the galley cache: build their job without allocating.
+  thread_local LayoutJob job;
+  text.into_layout_job(ui.style(), fallback, ui.text_valign(), job);
   if (mode == TextWrapMode::Wrap)
     job.wrap = TextWrapping::wrap_at_width(std::max(wrap_width, 0.0f));
   else if (mode == TextWrapMode::Truncate)
     job.wrap = TextWrapping::truncate_at_width(std::max(wrap_width, 0.0f));
-  return ui.ctx().fonts().layout_job(std::move(job));
+  return ui.ctx().fonts().layout_job(std::as_const(job));
 }
 
 // ---------------------------------------------------------------- labels

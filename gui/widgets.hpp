@@ -46,6 +46,8 @@ struct RichText {
 
   // Layout job in the style; colour PLACEHOLDER (the widget's colour) unless set.
   LayoutJob into_layout_job(const Style& style, const TextStyle& fallback, Align valign) const;
+  // The same job written into `out`, reusing its buffers.
+  void into_layout_job(const Style& style, const TextStyle& fallback, Align valign, LayoutJob& out) const;
 };
 
 // Laid out text of a widget.
