@@ -11,18 +11,20 @@
 
 // Three copies of one small function with the hot-patch prologue Direct3D's
 // methods have: one stays plain, one is detoured, one carries a hook.
-#define BENCH_FUNCTION(name)                 \
-    ".globl _" #name "\n"                    \
-    "_" #name ":\n"                          \
-    "  mov edi, edi\n"                       \
-    "  push ebp\n"                           \
-    "  mov ebp, esp\n"                       \
-    "  mov eax, [ebp + 8]\n"                 \
-    "  lea eax, [eax + eax * 2 + 1]\n"       \
-    "  pop ebp\n"                            \
+#define BENCH_FUNCTION(name)           \
+    ".globl _" #name                   \
+    "\n"                               \
+    "_" #name                          \
+    ":\n"                              \
+    "  mov edi, edi\n"                 \
+    "  push ebp\n"                     \
+    "  mov ebp, esp\n"                 \
+    "  mov eax, [ebp + 8]\n"           \
+    "  lea eax, [eax + eax * 2 + 1]\n" \
+    "  pop ebp\n"                      \
     "  ret\n"
-asm(".intel_syntax noprefix\n.text\n.p2align 4\n" BENCH_FUNCTION(bench_plain) ".p2align 4\n"
-    BENCH_FUNCTION(bench_detoured) ".p2align 4\n" BENCH_FUNCTION(bench_hooked) ".att_syntax prefix\n");
+asm(".intel_syntax noprefix\n.text\n.p2align 4\n" BENCH_FUNCTION(bench_plain) ".p2align 4\n" BENCH_FUNCTION(
+    bench_detoured) ".p2align 4\n" BENCH_FUNCTION(bench_hooked) ".att_syntax prefix\n");
 
 extern "C" int __cdecl bench_plain(int);
 extern "C" int __cdecl bench_detoured(int);
@@ -60,8 +62,8 @@ double ns_per_call(Fn volatile fn, long iterations) {
 
 int main(int argc, char** argv) {
     long iterations = argc > 1 ? std::atol(argv[1]) : 20000000;
-    auto detour = velko::detour::Detour::create(reinterpret_cast<void*>(bench_detoured),
-                                                reinterpret_cast<void*>(replacement));
+    auto detour =
+        velko::detour::Detour::create(reinterpret_cast<void*>(bench_detoured), reinterpret_cast<void*>(replacement));
     if (!detour) {
         std::printf("cannot create the detour: %s\n", detour.error().full_text().c_str());
         return 1;

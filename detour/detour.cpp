@@ -107,8 +107,8 @@ Result<void> write_code(std::uintptr_t address, const std::uint8_t* bytes, std::
         entry.dwSize = sizeof entry;
         for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
             if (entry.th32OwnerProcessID != pid || entry.th32ThreadID == self) continue;
-            HANDLE h = OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_SET_CONTEXT, FALSE,
-                                  entry.th32ThreadID);
+            HANDLE h =
+                OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_SET_CONTEXT, FALSE, entry.th32ThreadID);
             if (h) threads.push_back(h);
         }
         CloseHandle(snapshot);
@@ -232,36 +232,36 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 std::vector<std::uint8_t> hook_prologue(std::uint8_t* slot, HookCallback callback, std::uintptr_t user) {
     const auto control_words = reinterpret_cast<std::uint32_t>(slot + kSlotSize - 8);
     std::vector<std::uint8_t> c = {
-        0x9C,                                // pushfd
-        0x60,                                // pushad
-        0x83, 0x44, 0x24, 0x0C, 0x04,        // add dword [esp+12], 4  (esp before pushfd)
-        0x89, 0xE0,                          // mov eax, esp  (the saved registers)
-        0x81, 0xEC, 0x20, 0x02, 0x00, 0x00,  // sub esp, 0x220
-        0x83, 0xE4, 0xF0,                    // and esp, -16
-        0x0F, 0xAE, 0x04, 0x24,              // fxsave [esp]
+        0x9C,                                      // pushfd
+        0x60,                                      // pushad
+        0x83, 0x44, 0x24, 0x0C, 0x04,              // add dword [esp+12], 4  (esp before pushfd)
+        0x89, 0xE0,                                // mov eax, esp  (the saved registers)
+        0x81, 0xEC, 0x20, 0x02, 0x00, 0x00,        // sub esp, 0x220
+        0x83, 0xE4, 0xF0,                          // and esp, -16
+        0x0F, 0xAE, 0x04, 0x24,                    // fxsave [esp]
         0x89, 0x84, 0x24, 0x00, 0x02, 0x00, 0x00,  // mov [esp+0x200], eax
-        0xDB, 0xE3,                          // fninit
-        0xD9, 0x2D,                          // fldcw [x87 word]
+        0xDB, 0xE3,                                // fninit
+        0xD9, 0x2D,                                // fldcw [x87 word]
     };
     put32(c, control_words);
     c.insert(c.end(), {0x0F, 0xAE, 0x15});  // ldmxcsr [sse word]
     put32(c, control_words + 4);
     c.insert(c.end(), {
-        0xFC,              // cld
-        0x83, 0xEC, 0x08,  // sub esp, 8  (aligned again after two pushes)
-        0x68,              // push user
-    });
+                          0xFC,              // cld
+                          0x83, 0xEC, 0x08,  // sub esp, 8  (aligned again after two pushes)
+                          0x68,              // push user
+                      });
     put32(c, static_cast<std::uint32_t>(user));
     c.insert(c.end(), {0x50, 0xB8});  // push eax; mov eax, callback
     put32(c, reinterpret_cast<std::uint32_t>(callback));
     c.insert(c.end(), {
-        0xFF, 0xD0,                                // call eax
-        0x83, 0xC4, 0x10,                          // add esp, 16
-        0x0F, 0xAE, 0x0C, 0x24,                    // fxrstor [esp]
-        0x8B, 0xA4, 0x24, 0x00, 0x02, 0x00, 0x00,  // mov esp, [esp+0x200]
-        0x61,                                      // popad
-        0x9D,                                      // popfd
-    });
+                          0xFF, 0xD0,                                // call eax
+                          0x83, 0xC4, 0x10,                          // add esp, 16
+                          0x0F, 0xAE, 0x0C, 0x24,                    // fxrstor [esp]
+                          0x8B, 0xA4, 0x24, 0x00, 0x02, 0x00, 0x00,  // mov esp, [esp+0x200]
+                          0x61,                                      // popad
+                          0x9D,                                      // popfd
+                      });
     const std::uint32_t x87_default = 0x027F, sse_default = 0x1F80;
     std::memcpy(slot + kSlotSize - 8, &x87_default, 4);
     std::memcpy(slot + kSlotSize - 4, &sse_default, 4);
@@ -281,8 +281,9 @@ Detour& Detour::operator=(Detour&&) noexcept = default;
 Detour::~Detour() = default;
 
 Result<Detour> Detour::create(void* target, void* replacement) {
-    if (!replacement) return Error("Cannot hook " + hex_address(reinterpret_cast<std::uintptr_t>(target)) +
-                                   ": no replacement function");
+    if (!replacement)
+        return Error("Cannot hook " + hex_address(reinterpret_cast<std::uintptr_t>(target)) +
+                     ": no replacement function");
     auto state = std::make_unique<State>();
     state->replacement = reinterpret_cast<std::uintptr_t>(replacement);
     auto r = state->site.prepare(target, no_prologue);
@@ -316,8 +317,8 @@ CodeHook& CodeHook::operator=(CodeHook&&) noexcept = default;
 CodeHook::~CodeHook() = default;
 
 Result<CodeHook> CodeHook::install(void* address, HookCallback callback, std::uintptr_t user) {
-    if (!callback) return Error("Cannot hook " + hex_address(reinterpret_cast<std::uintptr_t>(address)) +
-                                ": no callback");
+    if (!callback)
+        return Error("Cannot hook " + hex_address(reinterpret_cast<std::uintptr_t>(address)) + ": no callback");
     auto state = std::make_unique<State>();
     auto r = state->site.prepare(address, [&](std::uint8_t* slot) { return hook_prologue(slot, callback, user); });
     if (!r) return r.take_error();

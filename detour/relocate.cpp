@@ -44,10 +44,8 @@ bool is_counter_branch(const ZydisDecodedInstruction& in) {
         case ZYDIS_MNEMONIC_LOOPE:
         case ZYDIS_MNEMONIC_LOOPNE:
         case ZYDIS_MNEMONIC_JCXZ:
-        case ZYDIS_MNEMONIC_JECXZ:
-            return true;
-        default:
-            return false;
+        case ZYDIS_MNEMONIC_JECXZ: return true;
+        default: return false;
     }
 }
 
@@ -58,9 +56,7 @@ std::intptr_t relative_offset(const ZydisDecodedInstruction& in) {
     return 0;
 }
 
-bool has_relative(const ZydisDecodedInstruction& in) {
-    return in.raw.imm[0].is_relative || in.raw.imm[1].is_relative;
-}
+bool has_relative(const ZydisDecodedInstruction& in) { return in.raw.imm[0].is_relative || in.raw.imm[1].is_relative; }
 
 }  // namespace
 
@@ -95,8 +91,8 @@ Result<Relocated> relocate(std::span<const std::uint8_t> source, std::uintptr_t 
             // (never a branch target) may be overwritten.
             for (std::size_t i = offset + len; i < min_length; ++i) {
                 if (i >= source.size() || source[i] != 0xCC) {
-                    return Error(where + ": function too short, its code ends after " +
-                                 std::to_string(offset + len) + " bytes");
+                    return Error(where + ": function too short, its code ends after " + std::to_string(offset + len) +
+                                 " bytes");
                 }
             }
             flow_ended = true;

@@ -8,383 +8,383 @@ namespace velko::gui {
 namespace {
 
 struct BoolAnim {
-  float value = 0.0f;
-  double last_time = 0.0;
+    float value = 0.0f;
+    double last_time = 0.0;
 };
 
 struct ValueAnim {
-  float from = 0.0f, to = 0.0f;
-  double start = 0.0;
+    float from = 0.0f, to = 0.0f;
+    double start = 0.0;
 };
 
 }  // namespace
 
 Context::Context(std::shared_ptr<Fonts> fonts) : fonts_(std::move(fonts)) {
-  if (!fonts_) fonts_ = std::make_shared<Fonts>();
-  styles_[0] = std::make_shared<const Style>(Style::dark());
-  styles_[1] = std::make_shared<const Style>(Style::light());
+    if (!fonts_) fonts_ = std::make_shared<Fonts>();
+    styles_[0] = std::make_shared<const Style>(Style::dark());
+    styles_[1] = std::make_shared<const Style>(Style::light());
 }
 
 Context::~Context() = default;
 
 std::unique_ptr<Context> Context::take_over(const Context& old) {
-  auto fonts = std::make_shared<Fonts>(old.fonts_->definitions(), old.fonts_->pixels_per_point());
-  auto ctx = std::make_unique<Context>(std::move(fonts));
-  ctx->styles_ = old.styles_;
-  ctx->theme_ = old.theme_;
-  ctx->input_ = old.input_;
-  ctx->input_options_ = old.input_options_;
-  ctx->memory_ = old.memory_;
-  ctx->textures_ = old.textures_.clone_for_new_context();
-  ctx->loaders_ = old.loaders_;
-  // The last pass's widgets stay hit-testable, so a press in progress goes on.
-  ctx->this_widgets_ = old.this_widgets_;
-  ctx->this_responses_ = old.this_responses_;
-  for (auto& r : ctx->this_responses_) r.ctx = ctx.get();
-  ctx->frame_nr_ = old.frame_nr_;
-  ctx->pass_nr_ = old.pass_nr_;
-  return ctx;
+    auto fonts = std::make_shared<Fonts>(old.fonts_->definitions(), old.fonts_->pixels_per_point());
+    auto ctx = std::make_unique<Context>(std::move(fonts));
+    ctx->styles_ = old.styles_;
+    ctx->theme_ = old.theme_;
+    ctx->input_ = old.input_;
+    ctx->input_options_ = old.input_options_;
+    ctx->memory_ = old.memory_;
+    ctx->textures_ = old.textures_.clone_for_new_context();
+    ctx->loaders_ = old.loaders_;
+    // The last pass's widgets stay hit-testable, so a press in progress goes on.
+    ctx->this_widgets_ = old.this_widgets_;
+    ctx->this_responses_ = old.this_responses_;
+    for (auto& r : ctx->this_responses_) r.ctx = ctx.get();
+    ctx->frame_nr_ = old.frame_nr_;
+    ctx->pass_nr_ = old.pass_nr_;
+    return ctx;
 }
 
 FullOutput Context::run(RawInput input, const std::function<void(Context&)>& ui) {
-  begin_pass(std::move(input));
-  if (ui) ui(*this);
-  return end_pass();
+    begin_pass(std::move(input));
+    if (ui) ui(*this);
+    return end_pass();
 }
 
 void Context::begin_pass(RawInput raw) {
-  in_pass_ = true;
-  input_.begin_pass(std::move(raw), input_options_);
-  fonts_->begin_pass(input_.pixels_per_point, input_.max_texture_side);
-  memory_.areas.begin_pass();
-  std::swap(prev_widgets_, this_widgets_);
-  this_widgets_.clear();
-  std::swap(prev_responses_, this_responses_);
-  this_responses_.clear();
-  for (auto& [layer, list] : layers_) list.clear();
-  copied_text_.clear();
-  scroll_target = {};
-  scroll_delta = Vec2::zero();
-  cursor_icon_ = CursorIcon::Default;
-  repaint_ = false;
-  memory_.focus.focused_last_pass = memory_.focus.focused;
-  hit_test();
-  handle_focus_keys();
+    in_pass_ = true;
+    input_.begin_pass(std::move(raw), input_options_);
+    fonts_->begin_pass(input_.pixels_per_point, input_.max_texture_side);
+    memory_.areas.begin_pass();
+    std::swap(prev_widgets_, this_widgets_);
+    this_widgets_.clear();
+    std::swap(prev_responses_, this_responses_);
+    this_responses_.clear();
+    for (auto& [layer, list] : layers_) list.clear();
+    copied_text_.clear();
+    scroll_target = {};
+    scroll_delta = Vec2::zero();
+    cursor_icon_ = CursorIcon::Default;
+    repaint_ = false;
+    memory_.focus.focused_last_pass = memory_.focus.focused;
+    hit_test();
+    handle_focus_keys();
 }
 
 void Context::hit_test() {
-  hit_click_ = Id();
-  hit_drag_ = Id();
-  top_layer_.reset();
-  const auto pos = input_.pointer.latest_pos();
-  InteractionState& it = memory_.interaction;
-  it.drag_started_this_pass = false;
-  it.drag_stopped_id = Id();
-  const WidgetRect* click_w = nullptr;
-  const WidgetRect* drag_w = nullptr;
-  if (pos) {
-    top_layer_ = layer_id_at(*pos);
-    float best_click = kInf, best_drag = kInf;
-    const float radius = style()->interaction.interact_radius;
-    for (const WidgetRect& w : prev_widgets_) {
-      if (!(w.layer == *top_layer_) || !w.sense.interactive()) continue;
-      // Later widgets are on top; within the radius the closest one wins.
-      const float d2 = w.interact_rect.contains(*pos) ? 0.0f : w.interact_rect.distance_sq_to_pos(*pos);
-      if (!(d2 <= radius * radius)) continue;
-      if (w.sense.click && d2 <= best_click) {
-        best_click = d2;
-        click_w = &w;
-      }
-      if (w.sense.drag && d2 <= best_drag) {
-        best_drag = d2;
-        drag_w = &w;
-      }
+    hit_click_ = Id();
+    hit_drag_ = Id();
+    top_layer_.reset();
+    const auto pos = input_.pointer.latest_pos();
+    InteractionState& it = memory_.interaction;
+    it.drag_started_this_pass = false;
+    it.drag_stopped_id = Id();
+    const WidgetRect* click_w = nullptr;
+    const WidgetRect* drag_w = nullptr;
+    if (pos) {
+        top_layer_ = layer_id_at(*pos);
+        float best_click = kInf, best_drag = kInf;
+        const float radius = style()->interaction.interact_radius;
+        for (const WidgetRect& w : prev_widgets_) {
+            if (!(w.layer == *top_layer_) || !w.sense.interactive()) continue;
+            // Later widgets are on top; within the radius the closest one wins.
+            const float d2 = w.interact_rect.contains(*pos) ? 0.0f : w.interact_rect.distance_sq_to_pos(*pos);
+            if (!(d2 <= radius * radius)) continue;
+            if (w.sense.click && d2 <= best_click) {
+                best_click = d2;
+                click_w = &w;
+            }
+            if (w.sense.drag && d2 <= best_drag) {
+                best_drag = d2;
+                drag_w = &w;
+            }
+        }
+        // A click-only widget on top of a drag area (a close button on a title bar) takes the press alone.
+        if (click_w && drag_w && click_w > drag_w && !click_w->sense.drag) drag_w = nullptr;
+        if (drag_w && click_w && drag_w > click_w && !drag_w->sense.click) click_w = nullptr;
+        if (click_w) hit_click_ = click_w->id;
+        if (drag_w) hit_drag_ = drag_w->id;
     }
-    // A click-only widget on top of a drag area (a close button on a title bar) takes the press alone.
-    if (click_w && drag_w && click_w > drag_w && !click_w->sense.drag) drag_w = nullptr;
-    if (drag_w && click_w && drag_w > click_w && !drag_w->sense.click) click_w = nullptr;
-    if (click_w) hit_click_ = click_w->id;
-    if (drag_w) hit_drag_ = drag_w->id;
-  }
 
-  for (const PointerEvent& e : input_.pointer.events()) {
-    if (e.kind == PointerEvent::Kind::Pressed) {
-      it.potential_click_id = hit_click_;
-      it.potential_drag_id = hit_drag_;
-      it.press_button = e.button;
-      // A widget that only drags starts at once; one that also clicks waits for the threshold.
-      if (drag_w && !drag_w->sense.click) {
-        it.dragged_id = drag_w->id;
-        it.drag_started_this_pass = true;
-      }
-      if (top_layer_) {
-        const int rank = memory_.areas.rank(*top_layer_);
-        if (rank >= 0) memory_.areas.move_to_top(*top_layer_);
-      }
-      const WidgetRect* focus_w = click_w ? click_w : drag_w;
-      if (focus_w && focus_w->sense.focusable)
-        memory_.focus.focused = focus_w->id;
-      else if (!memory_.focus.focused.is_null() && (!focus_w || focus_w->id != memory_.focus.focused))
-        memory_.focus.focused = Id();
-    } else if (e.kind == PointerEvent::Kind::Released) {
-      if (!it.dragged_id.is_null()) {
-        it.drag_stopped_id = it.dragged_id;
-        it.dragged_id = Id();
-      }
+    for (const PointerEvent& e : input_.pointer.events()) {
+        if (e.kind == PointerEvent::Kind::Pressed) {
+            it.potential_click_id = hit_click_;
+            it.potential_drag_id = hit_drag_;
+            it.press_button = e.button;
+            // A widget that only drags starts at once; one that also clicks waits for the threshold.
+            if (drag_w && !drag_w->sense.click) {
+                it.dragged_id = drag_w->id;
+                it.drag_started_this_pass = true;
+            }
+            if (top_layer_) {
+                const int rank = memory_.areas.rank(*top_layer_);
+                if (rank >= 0) memory_.areas.move_to_top(*top_layer_);
+            }
+            const WidgetRect* focus_w = click_w ? click_w : drag_w;
+            if (focus_w && focus_w->sense.focusable)
+                memory_.focus.focused = focus_w->id;
+            else if (!memory_.focus.focused.is_null() && (!focus_w || focus_w->id != memory_.focus.focused))
+                memory_.focus.focused = Id();
+        } else if (e.kind == PointerEvent::Kind::Released) {
+            if (!it.dragged_id.is_null()) {
+                it.drag_stopped_id = it.dragged_id;
+                it.dragged_id = Id();
+            }
+        }
     }
-  }
-  if (it.dragged_id.is_null() && !it.potential_drag_id.is_null() && input_.pointer.any_down() &&
-      input_.pointer.is_decidedly_dragging()) {
-    it.dragged_id = it.potential_drag_id;
-    it.drag_started_this_pass = true;
-  }
+    if (it.dragged_id.is_null() && !it.potential_drag_id.is_null() && input_.pointer.any_down() &&
+        input_.pointer.is_decidedly_dragging()) {
+        it.dragged_id = it.potential_drag_id;
+        it.drag_started_this_pass = true;
+    }
 }
 
 void Context::handle_focus_keys() {
-  FocusState& f = memory_.focus;
-  f.tab_pressed = f.shift_tab_pressed = false;
-  if (!f.locked) {
-    if (input_.consume_key(Modifiers::from_triple(false, false, true), Key::Tab)) f.shift_tab_pressed = true;
-    if (input_.consume_key(Modifiers::none(), Key::Tab)) f.tab_pressed = true;
-  }
-  if (input_.key_pressed(Key::Escape)) f.focused = Id();
+    FocusState& f = memory_.focus;
+    f.tab_pressed = f.shift_tab_pressed = false;
+    if (!f.locked) {
+        if (input_.consume_key(Modifiers::from_triple(false, false, true), Key::Tab)) f.shift_tab_pressed = true;
+        if (input_.consume_key(Modifiers::none(), Key::Tab)) f.tab_pressed = true;
+    }
+    if (input_.key_pressed(Key::Escape)) f.focused = Id();
 }
 
 PaintList& Context::graphics(LayerId layer) {
-  auto [it, inserted] = layers_.try_emplace(layer);
-  if (inserted) layer_creation_order_.push_back(layer);
-  return it->second;
+    auto [it, inserted] = layers_.try_emplace(layer);
+    if (inserted) layer_creation_order_.push_back(layer);
+    return it->second;
 }
 
 LayerId Context::layer_id_at(Pos2 p) const { return memory_.areas.layer_id_at(p).value_or(LayerId::background()); }
 
 bool Context::dragging_something_else(Id id) const {
-  const Id d = memory_.interaction.dragged_id;
-  return !d.is_null() && d != id;
+    const Id d = memory_.interaction.dragged_id;
+    return !d.is_null() && d != id;
 }
 
 Response Context::create_widget(WidgetRect w) {
-  if (!w.enabled) w.sense = Sense::hover();
-  this_widgets_.push_back(w);
-  Response r;
-  r.ctx = this;
-  r.id = w.id;
-  r.parent_id = w.parent_id;
-  r.layer = w.layer;
-  r.rect = w.rect;
-  r.interact_rect = w.interact_rect;
-  r.sense = w.sense;
-  r.enabled = w.enabled;
-  const InteractionState& it = memory_.interaction;
-  const PointerState& p = input_.pointer;
-  const auto pos = p.latest_pos();
-  r.contains_pointer = pos && w.interact_rect.contains(*pos) && top_layer_ && *top_layer_ == w.layer;
-  const bool busy_elsewhere =
-      (!it.dragged_id.is_null() && it.dragged_id != w.id) ||
-      (p.any_down() && !it.potential_click_id.is_null() && it.potential_click_id != w.id && it.dragged_id.is_null() &&
-       it.potential_drag_id != w.id);
-  if (w.sense.interactive())
-    r.hovered = !busy_elsewhere && ((w.sense.click && hit_click_ == w.id) || (w.sense.drag && hit_drag_ == w.id));
-  else
-    r.hovered = r.contains_pointer && !busy_elsewhere;
+    if (!w.enabled) w.sense = Sense::hover();
+    this_widgets_.push_back(w);
+    Response r;
+    r.ctx = this;
+    r.id = w.id;
+    r.parent_id = w.parent_id;
+    r.layer = w.layer;
+    r.rect = w.rect;
+    r.interact_rect = w.interact_rect;
+    r.sense = w.sense;
+    r.enabled = w.enabled;
+    const InteractionState& it = memory_.interaction;
+    const PointerState& p = input_.pointer;
+    const auto pos = p.latest_pos();
+    r.contains_pointer = pos && w.interact_rect.contains(*pos) && top_layer_ && *top_layer_ == w.layer;
+    const bool busy_elsewhere = (!it.dragged_id.is_null() && it.dragged_id != w.id) ||
+                                (p.any_down() && !it.potential_click_id.is_null() && it.potential_click_id != w.id &&
+                                 it.dragged_id.is_null() && it.potential_drag_id != w.id);
+    if (w.sense.interactive())
+        r.hovered = !busy_elsewhere && ((w.sense.click && hit_click_ == w.id) || (w.sense.drag && hit_drag_ == w.id));
+    else
+        r.hovered = r.contains_pointer && !busy_elsewhere;
 
-  const bool pressed_on = w.id == it.potential_click_id || w.id == it.potential_drag_id;
-  r.is_pointer_button_down_on = w.sense.interactive() && pressed_on && p.any_down();
-  if (w.sense.click && w.id == it.potential_click_id && pos && w.interact_rect.contains(*pos)) {
-    for (std::size_t b = 0; b < kPointerButtonCount; ++b)
-      r.clicks[b] = std::uint8_t(std::clamp(p.click_count(PointerButton(b)), 0, 3));
-  }
-  if (w.sense.drag) {
-    r.dragged = it.dragged_id == w.id;
-    r.drag_started = r.dragged && it.drag_started_this_pass;
-    r.drag_stopped = it.drag_stopped_id == w.id;
-  }
-  r.drag_delta_ = p.delta();
-  if (r.dragged || r.is_pointer_button_down_on || r.clicked() || r.drag_stopped) r.interact_pointer_pos = p.interact_pos();
-  if (r.dragged) r.hovered = true;
-  if (w.sense.click && w.enabled && has_focus(w.id) &&
-      (input_.key_pressed(Key::Enter) || input_.key_pressed(Key::Space)))
-    r.fake_primary_click = true;
-  this_responses_.push_back(r);
-  return r;
+    const bool pressed_on = w.id == it.potential_click_id || w.id == it.potential_drag_id;
+    r.is_pointer_button_down_on = w.sense.interactive() && pressed_on && p.any_down();
+    if (w.sense.click && w.id == it.potential_click_id && pos && w.interact_rect.contains(*pos)) {
+        for (std::size_t b = 0; b < kPointerButtonCount; ++b)
+            r.clicks[b] = std::uint8_t(std::clamp(p.click_count(PointerButton(b)), 0, 3));
+    }
+    if (w.sense.drag) {
+        r.dragged = it.dragged_id == w.id;
+        r.drag_started = r.dragged && it.drag_started_this_pass;
+        r.drag_stopped = it.drag_stopped_id == w.id;
+    }
+    r.drag_delta_ = p.delta();
+    if (r.dragged || r.is_pointer_button_down_on || r.clicked() || r.drag_stopped)
+        r.interact_pointer_pos = p.interact_pos();
+    if (r.dragged) r.hovered = true;
+    if (w.sense.click && w.enabled && has_focus(w.id) &&
+        (input_.key_pressed(Key::Enter) || input_.key_pressed(Key::Space)))
+        r.fake_primary_click = true;
+    this_responses_.push_back(r);
+    return r;
 }
 
 std::optional<Response> Context::read_response(Id id) const {
-  for (auto it = this_responses_.rbegin(); it != this_responses_.rend(); ++it)
-    if (it->id == id) return *it;
-  for (auto it = prev_responses_.rbegin(); it != prev_responses_.rend(); ++it)
-    if (it->id == id) return *it;
-  return std::nullopt;
+    for (auto it = this_responses_.rbegin(); it != this_responses_.rend(); ++it)
+        if (it->id == id) return *it;
+    for (auto it = prev_responses_.rbegin(); it != prev_responses_.rend(); ++it)
+        if (it->id == id) return *it;
+    return std::nullopt;
 }
 
 float Context::animate_bool(Id id, bool target) { return animate_bool_with_time(id, target, style()->animation_time); }
 
 float Context::animate_bool_with_time(Id id, bool target, float seconds) {
-  const float goal = target ? 1.0f : 0.0f;
-  BoolAnim* a = memory_.data.get<BoolAnim>(id);
-  if (!a) {
-    memory_.data.insert(id, BoolAnim{goal, time()});
-    return goal;
-  }
-  const float dt = float(std::max(0.0, time() - a->last_time));
-  a->last_time = time();
-  if (!(seconds > 0.0f) || !std::isfinite(seconds)) {
-    a->value = goal;
-  } else {
-    const float step = dt / seconds;
-    a->value = goal > a->value ? std::min(goal, a->value + step) : std::max(goal, a->value - step);
-  }
-  if (a->value != goal) request_repaint();
-  return a->value;
+    const float goal = target ? 1.0f : 0.0f;
+    BoolAnim* a = memory_.data.get<BoolAnim>(id);
+    if (!a) {
+        memory_.data.insert(id, BoolAnim{goal, time()});
+        return goal;
+    }
+    const float dt = float(std::max(0.0, time() - a->last_time));
+    a->last_time = time();
+    if (!(seconds > 0.0f) || !std::isfinite(seconds)) {
+        a->value = goal;
+    } else {
+        const float step = dt / seconds;
+        a->value = goal > a->value ? std::min(goal, a->value + step) : std::max(goal, a->value - step);
+    }
+    if (a->value != goal) request_repaint();
+    return a->value;
 }
 
 float Context::animate_value_with_time(Id id, float target, float seconds) {
-  ValueAnim* a = memory_.data.get<ValueAnim>(id);
-  if (!a) {
-    memory_.data.insert(id, ValueAnim{target, target, time()});
-    return target;
-  }
-  const double elapsed = time() - a->start;
-  float t = seconds > 0.0f && std::isfinite(seconds) ? float(std::clamp(elapsed / seconds, 0.0, 1.0)) : 1.0f;
-  const float current = lerp(a->from, a->to, t);
-  if (target != a->to) {
-    *a = {current, target, time()};
-    t = seconds > 0.0f ? 0.0f : 1.0f;
-  }
-  const float v = lerp(a->from, a->to, t);
-  if (t < 1.0f) request_repaint();
-  return v;
+    ValueAnim* a = memory_.data.get<ValueAnim>(id);
+    if (!a) {
+        memory_.data.insert(id, ValueAnim{target, target, time()});
+        return target;
+    }
+    const double elapsed = time() - a->start;
+    float t = seconds > 0.0f && std::isfinite(seconds) ? float(std::clamp(elapsed / seconds, 0.0, 1.0)) : 1.0f;
+    const float current = lerp(a->from, a->to, t);
+    if (target != a->to) {
+        *a = {current, target, time()};
+        t = seconds > 0.0f ? 0.0f : 1.0f;
+    }
+    const float v = lerp(a->from, a->to, t);
+    if (t < 1.0f) request_repaint();
+    return v;
 }
 
 TexturePoll Context::try_load_texture(std::string_view uri, const TextureOptions& options, const SizeHint& hint) {
-  TexturePoll p = loaders_.try_load_texture(uri, options, hint, textures_);
-  if (p.is_pending()) request_repaint();
-  return p;
+    TexturePoll p = loaders_.try_load_texture(uri, options, hint, textures_);
+    if (p.is_pending()) request_repaint();
+    return p;
 }
 
 bool Context::is_sizing_pass_for(Id area) const {
-  const AreaState* s = memory_.areas.get(area);
-  return !s || !s->size;
+    const AreaState* s = memory_.areas.get(area);
+    return !s || !s->size;
 }
 
 FullOutput Context::end_pass() {
-  FullOutput out;
-  // Tab moves the focus along the focusable widgets of this pass.
-  FocusState& f = memory_.focus;
-  if (f.tab_pressed || f.shift_tab_pressed) {
-    std::vector<Id> order;
-    for (const WidgetRect& w : this_widgets_)
-      if (w.enabled && w.sense.focusable) order.push_back(w.id);
-    if (!order.empty()) {
-      auto it = std::find(order.begin(), order.end(), f.focused);
-      std::size_t i;
-      if (it == order.end())
-        i = f.tab_pressed ? 0 : order.size() - 1;
-      else if (f.tab_pressed)
-        i = (std::size_t(it - order.begin()) + 1) % order.size();
-      else
-        i = (std::size_t(it - order.begin()) + order.size() - 1) % order.size();
-      f.focused = order[i];
+    FullOutput out;
+    // Tab moves the focus along the focusable widgets of this pass.
+    FocusState& f = memory_.focus;
+    if (f.tab_pressed || f.shift_tab_pressed) {
+        std::vector<Id> order;
+        for (const WidgetRect& w : this_widgets_)
+            if (w.enabled && w.sense.focusable) order.push_back(w.id);
+        if (!order.empty()) {
+            auto it = std::find(order.begin(), order.end(), f.focused);
+            std::size_t i;
+            if (it == order.end())
+                i = f.tab_pressed ? 0 : order.size() - 1;
+            else if (f.tab_pressed)
+                i = (std::size_t(it - order.begin()) + 1) % order.size();
+            else
+                i = (std::size_t(it - order.begin()) + order.size() - 1) % order.size();
+            f.focused = order[i];
+        }
     }
-  }
-  if (!input_.pointer.any_down()) {
-    memory_.interaction.potential_click_id = Id();
-    memory_.interaction.potential_drag_id = Id();
-    memory_.interaction.dragged_id = Id();
-  }
+    if (!input_.pointer.any_down()) {
+        memory_.interaction.potential_click_id = Id();
+        memory_.interaction.potential_drag_id = Id();
+        memory_.interaction.dragged_id = Id();
+    }
 
-  // Paint order: by layer order, areas as stacked, then other layers as created.
-  for (std::size_t o = 0; o < kOrderCount; ++o) {
-    auto take = [&](const LayerId& l) {
-      auto it = layers_.find(l);
-      if (it == layers_.end()) return;
-      auto& shapes = it->second.shapes();
-      for (auto& s : shapes)
-        if (!s.shape.is_noop()) out.shapes.push_back(std::move(s));
-      shapes.clear();
-    };
-    for (const LayerId& l : memory_.areas.order())
-      if (std::size_t(l.order) == o) take(l);
-    for (const LayerId& l : layer_creation_order_)
-      if (std::size_t(l.order) == o && memory_.areas.rank(l) < 0) take(l);
-  }
-  if (auto atlas = fonts_->take_atlas_delta()) out.textures_delta.set.push_back({kFontTexture, std::move(*atlas)});
-  out.textures_delta.append(textures_.take_delta());
-  out.pixels_per_point = input_.pixels_per_point;
-  out.copied_text = std::move(copied_text_);
-  out.cursor_icon = cursor_icon_;
-  out.repaint = repaint_;
-  ++frame_nr_;
-  ++pass_nr_;
-  in_pass_ = false;
-  return out;
+    // Paint order: by layer order, areas as stacked, then other layers as created.
+    for (std::size_t o = 0; o < kOrderCount; ++o) {
+        auto take = [&](const LayerId& l) {
+            auto it = layers_.find(l);
+            if (it == layers_.end()) return;
+            auto& shapes = it->second.shapes();
+            for (auto& s : shapes)
+                if (!s.shape.is_noop()) out.shapes.push_back(std::move(s));
+            shapes.clear();
+        };
+        for (const LayerId& l : memory_.areas.order())
+            if (std::size_t(l.order) == o) take(l);
+        for (const LayerId& l : layer_creation_order_)
+            if (std::size_t(l.order) == o && memory_.areas.rank(l) < 0) take(l);
+    }
+    if (auto atlas = fonts_->take_atlas_delta()) out.textures_delta.set.push_back({kFontTexture, std::move(*atlas)});
+    out.textures_delta.append(textures_.take_delta());
+    out.pixels_per_point = input_.pixels_per_point;
+    out.copied_text = std::move(copied_text_);
+    out.cursor_icon = cursor_icon_;
+    out.repaint = repaint_;
+    ++frame_nr_;
+    ++pass_nr_;
+    in_pass_ = false;
+    return out;
 }
 
 // ---------------------------------------------------------------- response queries
 
 bool Response::clicked_elsewhere() const {
-  if (!ctx) return false;
-  const PointerState& p = ctx->input().pointer;
-  if (!p.any_click()) return false;
-  const auto pos = p.interact_pos();
-  return !pos || !interact_rect.contains(*pos);
+    if (!ctx) return false;
+    const PointerState& p = ctx->input().pointer;
+    if (!p.any_click()) return false;
+    const auto pos = p.interact_pos();
+    return !pos || !interact_rect.contains(*pos);
 }
 
 bool Response::drag_started_by(PointerButton b) const {
-  return drag_started && ctx && ctx->input().pointer.button_down(b);
+    return drag_started && ctx && ctx->input().pointer.button_down(b);
 }
 bool Response::dragged_by(PointerButton b) const { return dragged && ctx && ctx->input().pointer.button_down(b); }
 bool Response::drag_stopped_by(PointerButton b) const {
-  return drag_stopped && ctx && ctx->input().pointer.button_released(b);
+    return drag_stopped && ctx && ctx->input().pointer.button_released(b);
 }
 
 std::optional<Vec2> Response::total_drag_delta() const {
-  if (!dragged || !ctx) return std::nullopt;
-  return ctx->input().pointer.press_offset();
+    if (!dragged || !ctx) return std::nullopt;
+    return ctx->input().pointer.press_offset();
 }
 
 std::optional<Pos2> Response::hover_pos() const {
-  if (!hovered || !ctx) return std::nullopt;
-  return ctx->input().pointer.latest_pos();
+    if (!hovered || !ctx) return std::nullopt;
+    return ctx->input().pointer.latest_pos();
 }
 
 bool Response::has_focus() const { return ctx && ctx->has_focus(id); }
 bool Response::gained_focus() const { return ctx && ctx->gained_focus(id); }
 bool Response::lost_focus() const { return ctx && ctx->lost_focus(id); }
 void Response::request_focus() const {
-  if (ctx) ctx->request_focus(id);
+    if (ctx) ctx->request_focus(id);
 }
 void Response::surrender_focus() const {
-  if (ctx) ctx->surrender_focus(id);
+    if (ctx) ctx->surrender_focus(id);
 }
 
 Response Response::interact(Sense more) const {
-  if (!ctx || (sense | more) == sense) return *this;
-  Response r = ctx->create_widget({id, layer, rect, interact_rect, sense | more, enabled, parent_id});
-  r.changed = changed;
-  r.highlighted = highlighted;
-  return r.union_with(*this);
+    if (!ctx || (sense | more) == sense) return *this;
+    Response r = ctx->create_widget({id, layer, rect, interact_rect, sense | more, enabled, parent_id});
+    r.changed = changed;
+    r.highlighted = highlighted;
+    return r.union_with(*this);
 }
 
 Response Response::union_with(const Response& o) const {
-  Response r = *this;
-  r.rect = rect.union_with(o.rect);
-  r.interact_rect = interact_rect.union_with(o.interact_rect);
-  r.sense = sense | o.sense;
-  if (!r.interact_pointer_pos) r.interact_pointer_pos = o.interact_pointer_pos;
-  r.contains_pointer |= o.contains_pointer;
-  r.hovered |= o.hovered;
-  r.highlighted |= o.highlighted;
-  for (std::size_t b = 0; b < kPointerButtonCount; ++b) r.clicks[b] = std::max(r.clicks[b], o.clicks[b]);
-  r.fake_primary_click |= o.fake_primary_click;
-  r.long_touched |= o.long_touched;
-  r.drag_started |= o.drag_started;
-  r.dragged |= o.dragged;
-  r.drag_stopped |= o.drag_stopped;
-  r.is_pointer_button_down_on |= o.is_pointer_button_down_on;
-  r.changed |= o.changed;
-  r.close_requested |= o.close_requested;
-  return r;
+    Response r = *this;
+    r.rect = rect.union_with(o.rect);
+    r.interact_rect = interact_rect.union_with(o.interact_rect);
+    r.sense = sense | o.sense;
+    if (!r.interact_pointer_pos) r.interact_pointer_pos = o.interact_pointer_pos;
+    r.contains_pointer |= o.contains_pointer;
+    r.hovered |= o.hovered;
+    r.highlighted |= o.highlighted;
+    for (std::size_t b = 0; b < kPointerButtonCount; ++b) r.clicks[b] = std::max(r.clicks[b], o.clicks[b]);
+    r.fake_primary_click |= o.fake_primary_click;
+    r.long_touched |= o.long_touched;
+    r.drag_started |= o.drag_started;
+    r.dragged |= o.dragged;
+    r.drag_stopped |= o.drag_stopped;
+    r.is_pointer_button_down_on |= o.is_pointer_button_down_on;
+    r.changed |= o.changed;
+    r.close_requested |= o.close_requested;
+    return r;
 }
 
 }  // namespace velko::gui

@@ -29,164 +29,164 @@ class Ui;
 enum class Theme : std::uint8_t { Dark = 0, Light = 1 };
 
 struct FullOutput {
-  TexturesDelta textures_delta;
-  std::vector<ClippedShape> shapes;  // paint order: background .. debug, areas in their order
-  float pixels_per_point = 1.0f;
-  std::string copied_text;           // empty: no copy this frame
-  CursorIcon cursor_icon = CursorIcon::Default;
-  bool repaint = false;              // something animates: draw the next frame soon
+    TexturesDelta textures_delta;
+    std::vector<ClippedShape> shapes;  // paint order: background .. debug, areas in their order
+    float pixels_per_point = 1.0f;
+    std::string copied_text;  // empty: no copy this frame
+    CursorIcon cursor_icon = CursorIcon::Default;
+    bool repaint = false;  // something animates: draw the next frame soon
 };
 
 // One widget as the hit test of the next pass sees it.
 struct WidgetRect {
-  Id id;
-  LayerId layer;
-  Rect rect;
-  Rect interact_rect;
-  Sense sense;
-  bool enabled = true;
-  Id parent_id;
+    Id id;
+    LayerId layer;
+    Rect rect;
+    Rect interact_rect;
+    Sense sense;
+    bool enabled = true;
+    Id parent_id;
 };
 
 // Shapes of one layer, in the order they were added; indices stay stable so
 // a frame can fill in its background after its content.
 class PaintList {
- public:
-  std::size_t add(const Rect& clip, Shape shape) {
-    shapes_.push_back({clip, std::move(shape)});
-    return shapes_.size() - 1;
-  }
-  void set(std::size_t idx, const Rect& clip, Shape shape) {
-    if (idx < shapes_.size()) shapes_[idx] = {clip, std::move(shape)};
-  }
-  std::size_t size() const { return shapes_.size(); }
-  std::vector<ClippedShape>& shapes() { return shapes_; }
-  void clear() { shapes_.clear(); }
+public:
+    std::size_t add(const Rect& clip, Shape shape) {
+        shapes_.push_back({clip, std::move(shape)});
+        return shapes_.size() - 1;
+    }
+    void set(std::size_t idx, const Rect& clip, Shape shape) {
+        if (idx < shapes_.size()) shapes_[idx] = {clip, std::move(shape)};
+    }
+    std::size_t size() const { return shapes_.size(); }
+    std::vector<ClippedShape>& shapes() { return shapes_; }
+    void clear() { shapes_.clear(); }
 
- private:
-  std::vector<ClippedShape> shapes_;
+private:
+    std::vector<ClippedShape> shapes_;
 };
 
 class Context {
- public:
-  explicit Context(std::shared_ptr<Fonts> fonts = nullptr);
-  ~Context();
-  Context(const Context&) = delete;
-  Context& operator=(const Context&) = delete;
+public:
+    explicit Context(std::shared_ptr<Fonts> fonts = nullptr);
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
 
-  // A context for after a device reset: it takes over the old one's memory
-  // (window positions, collapsing states, scroll offsets, per-id values), its
-  // style, its textures under the same ids (sent again as whole images) and
-  // its image loaders, including loads still in flight.
-  static std::unique_ptr<Context> take_over(const Context& old);
+    // A context for after a device reset: it takes over the old one's memory
+    // (window positions, collapsing states, scroll offsets, per-id values), its
+    // style, its textures under the same ids (sent again as whole images) and
+    // its image loaders, including loads still in flight.
+    static std::unique_ptr<Context> take_over(const Context& old);
 
-  FullOutput run(RawInput input, const std::function<void(Context&)>& ui);
-  void begin_pass(RawInput input);
-  FullOutput end_pass();
+    FullOutput run(RawInput input, const std::function<void(Context&)>& ui);
+    void begin_pass(RawInput input);
+    FullOutput end_pass();
 
-  // ---- input and timing
-  const InputState& input() const { return input_; }
-  InputState& input_mut() { return input_; }
-  const InputOptions& input_options() const { return input_options_; }
-  double time() const { return input_.time; }
-  std::uint64_t frame_nr() const { return frame_nr_; }
-  std::uint64_t pass_nr() const { return pass_nr_; }
-  Rect screen_rect() const { return input_.screen_rect; }
-  float pixels_per_point() const { return input_.pixels_per_point; }
+    // ---- input and timing
+    const InputState& input() const { return input_; }
+    InputState& input_mut() { return input_; }
+    const InputOptions& input_options() const { return input_options_; }
+    double time() const { return input_.time; }
+    std::uint64_t frame_nr() const { return frame_nr_; }
+    std::uint64_t pass_nr() const { return pass_nr_; }
+    Rect screen_rect() const { return input_.screen_rect; }
+    float pixels_per_point() const { return input_.pixels_per_point; }
 
-  // ---- memory, style, fonts, textures
-  Memory& memory() { return memory_; }
-  const Memory& memory() const { return memory_; }
-  std::shared_ptr<const Style> style() const { return styles_[std::size_t(theme_)]; }
-  void set_style(Style s) { styles_[std::size_t(theme_)] = std::make_shared<const Style>(std::move(s)); }
-  void set_style_of(Theme t, Style s) { styles_[std::size_t(t)] = std::make_shared<const Style>(std::move(s)); }
-  std::shared_ptr<const Style> style_of(Theme t) const { return styles_[std::size_t(t)]; }
-  Theme theme() const { return theme_; }
-  void set_theme(Theme t) { theme_ = t; }
-  Fonts& fonts() { return *fonts_; }
-  TextureManager& tex_manager() { return textures_; }
-  ImageLoaders& loaders() { return loaders_; }
+    // ---- memory, style, fonts, textures
+    Memory& memory() { return memory_; }
+    const Memory& memory() const { return memory_; }
+    std::shared_ptr<const Style> style() const { return styles_[std::size_t(theme_)]; }
+    void set_style(Style s) { styles_[std::size_t(theme_)] = std::make_shared<const Style>(std::move(s)); }
+    void set_style_of(Theme t, Style s) { styles_[std::size_t(t)] = std::make_shared<const Style>(std::move(s)); }
+    std::shared_ptr<const Style> style_of(Theme t) const { return styles_[std::size_t(t)]; }
+    Theme theme() const { return theme_; }
+    void set_theme(Theme t) { theme_ = t; }
+    Fonts& fonts() { return *fonts_; }
+    TextureManager& tex_manager() { return textures_; }
+    ImageLoaders& loaders() { return loaders_; }
 
-  // ---- painting
-  PaintList& graphics(LayerId layer);
-  // Layer the pass's root content goes to.
-  void copy_text(std::string text) { copied_text_ = std::move(text); }
-  void set_cursor_icon(CursorIcon c) { cursor_icon_ = c; }
-  void request_repaint() { repaint_ = true; }
+    // ---- painting
+    PaintList& graphics(LayerId layer);
+    // Layer the pass's root content goes to.
+    void copy_text(std::string text) { copied_text_ = std::move(text); }
+    void set_cursor_icon(CursorIcon c) { cursor_icon_ = c; }
+    void request_repaint() { repaint_ = true; }
 
-  // ---- widgets and interaction
-  // Registers a widget for this pass and works out what the pointer did with it.
-  Response create_widget(WidgetRect w);
-  // The widget's response of this pass, else of the previous one.
-  std::optional<Response> read_response(Id id) const;
-  const std::vector<WidgetRect>& widgets_this_pass() const { return this_widgets_; }
-  // Layer under the pointer at the start of the pass (top-most area, else the background).
-  std::optional<LayerId> layer_under_pointer() const { return top_layer_; }
-  LayerId layer_id_at(Pos2 p) const;
-  void move_to_top(LayerId layer) { memory_.areas.move_to_top(layer); }
-  bool is_being_dragged(Id id) const { return memory_.interaction.dragged_id == id; }
-  bool dragging_something_else(Id id) const;
-  bool is_pointer_over_area() const { return top_layer_.has_value() && top_layer_->order != Order::Background; }
+    // ---- widgets and interaction
+    // Registers a widget for this pass and works out what the pointer did with it.
+    Response create_widget(WidgetRect w);
+    // The widget's response of this pass, else of the previous one.
+    std::optional<Response> read_response(Id id) const;
+    const std::vector<WidgetRect>& widgets_this_pass() const { return this_widgets_; }
+    // Layer under the pointer at the start of the pass (top-most area, else the background).
+    std::optional<LayerId> layer_under_pointer() const { return top_layer_; }
+    LayerId layer_id_at(Pos2 p) const;
+    void move_to_top(LayerId layer) { memory_.areas.move_to_top(layer); }
+    bool is_being_dragged(Id id) const { return memory_.interaction.dragged_id == id; }
+    bool dragging_something_else(Id id) const;
+    bool is_pointer_over_area() const { return top_layer_.has_value() && top_layer_->order != Order::Background; }
 
-  // ---- focus (keyboard)
-  bool has_focus(Id id) const { return !id.is_null() && memory_.focus.focused == id; }
-  Id focused_id() const { return memory_.focus.focused; }
-  void request_focus(Id id) { memory_.focus.focused = id; }
-  void surrender_focus(Id id) {
-    if (memory_.focus.focused == id) memory_.focus.focused = Id();
-  }
-  bool gained_focus(Id id) const { return has_focus(id) && memory_.focus.focused_last_pass != id; }
-  bool lost_focus(Id id) const { return !has_focus(id) && memory_.focus.focused_last_pass == id && !id.is_null(); }
-  void set_focus_lock(bool l) { memory_.focus.locked = l; }
+    // ---- focus (keyboard)
+    bool has_focus(Id id) const { return !id.is_null() && memory_.focus.focused == id; }
+    Id focused_id() const { return memory_.focus.focused; }
+    void request_focus(Id id) { memory_.focus.focused = id; }
+    void surrender_focus(Id id) {
+        if (memory_.focus.focused == id) memory_.focus.focused = Id();
+    }
+    bool gained_focus(Id id) const { return has_focus(id) && memory_.focus.focused_last_pass != id; }
+    bool lost_focus(Id id) const { return !has_focus(id) && memory_.focus.focused_last_pass == id && !id.is_null(); }
+    void set_focus_lock(bool l) { memory_.focus.locked = l; }
 
-  // ---- animation: 0..1 moving towards the target over the style's animation time
-  float animate_bool(Id id, bool target);
-  float animate_bool_with_time(Id id, bool target, float seconds);
-  float animate_value_with_time(Id id, float target, float seconds);
+    // ---- animation: 0..1 moving towards the target over the style's animation time
+    float animate_bool(Id id, bool target);
+    float animate_bool_with_time(Id id, bool target, float seconds);
+    float animate_value_with_time(Id id, float target, float seconds);
 
-  // ---- images
-  TexturePoll try_load_texture(std::string_view uri, const TextureOptions& options = {}, const SizeHint& hint = {});
-  void include_bytes(std::string uri, std::span<const std::uint8_t> bytes) {
-    loaders_.include_bytes(std::move(uri), bytes);
-  }
+    // ---- images
+    TexturePoll try_load_texture(std::string_view uri, const TextureOptions& options = {}, const SizeHint& hint = {});
+    void include_bytes(std::string uri, std::span<const std::uint8_t> bytes) {
+        loaders_.include_bytes(std::move(uri), bytes);
+    }
 
-  // ---- scroll requests of this pass, taken by the enclosing scroll areas
-  struct ScrollTarget {
-    float min = 0.0f, max = 0.0f;  // range on the axis, in screen points
-    std::optional<Align> align;     // absent: just bring it into view
-  };
-  std::array<std::optional<ScrollTarget>, 2> scroll_target;
-  Vec2 scroll_delta;
+    // ---- scroll requests of this pass, taken by the enclosing scroll areas
+    struct ScrollTarget {
+        float min = 0.0f, max = 0.0f;  // range on the axis, in screen points
+        std::optional<Align> align;    // absent: just bring it into view
+    };
+    std::array<std::optional<ScrollTarget>, 2> scroll_target;
+    Vec2 scroll_delta;
 
-  // ---- sizing pass bookkeeping of areas (first appearance is measured, not shown)
-  bool is_sizing_pass_for(Id area) const;
+    // ---- sizing pass bookkeeping of areas (first appearance is measured, not shown)
+    bool is_sizing_pass_for(Id area) const;
 
- private:
-  void hit_test();
-  void handle_focus_keys();
+private:
+    void hit_test();
+    void handle_focus_keys();
 
-  std::shared_ptr<Fonts> fonts_;
-  std::array<std::shared_ptr<const Style>, 2> styles_;
-  Theme theme_ = Theme::Dark;
-  InputState input_;
-  InputOptions input_options_;
-  Memory memory_;
-  TextureManager textures_{1};  // managed 0 is the font atlas
-  ImageLoaders loaders_;
-  std::unordered_map<LayerId, PaintList> layers_;
-  std::vector<LayerId> layer_creation_order_;
-  std::vector<WidgetRect> prev_widgets_, this_widgets_;
-  // In registration order; looked up from the back (later registrations win).
-  std::vector<Response> prev_responses_, this_responses_;
-  std::optional<LayerId> top_layer_;
-  Id hit_click_, hit_drag_;
-  bool any_press_hit_ = false;
-  std::string copied_text_;
-  CursorIcon cursor_icon_ = CursorIcon::Default;
-  bool repaint_ = false;
-  bool atlas_resend_ = false;
-  std::uint64_t frame_nr_ = 0, pass_nr_ = 0;
-  bool in_pass_ = false;
+    std::shared_ptr<Fonts> fonts_;
+    std::array<std::shared_ptr<const Style>, 2> styles_;
+    Theme theme_ = Theme::Dark;
+    InputState input_;
+    InputOptions input_options_;
+    Memory memory_;
+    TextureManager textures_{1};  // managed 0 is the font atlas
+    ImageLoaders loaders_;
+    std::unordered_map<LayerId, PaintList> layers_;
+    std::vector<LayerId> layer_creation_order_;
+    std::vector<WidgetRect> prev_widgets_, this_widgets_;
+    // In registration order; looked up from the back (later registrations win).
+    std::vector<Response> prev_responses_, this_responses_;
+    std::optional<LayerId> top_layer_;
+    Id hit_click_, hit_drag_;
+    bool any_press_hit_ = false;
+    std::string copied_text_;
+    CursorIcon cursor_icon_ = CursorIcon::Default;
+    bool repaint_ = false;
+    bool atlas_resend_ = false;
+    std::uint64_t frame_nr_ = 0, pass_nr_ = 0;
+    bool in_pass_ = false;
 };
 
 }  // namespace velko::gui

@@ -9,87 +9,87 @@
 namespace velko::gui {
 
 struct FaceEntry {
-  std::string name;
-  std::shared_ptr<const FontFace> face;
-  FontTweak tweak;
+    std::string name;
+    std::shared_ptr<const FontFace> face;
+    FontTweak tweak;
 };
 
 // Where a glyph of the atlas lies, in texels, and how it sits on the baseline, in pixels.
 struct AtlasGlyph {
-  std::uint16_t x = 0, y = 0, w = 0, h = 0;  // w == 0: nothing to draw
-  std::int16_t offset_x = 0, offset_y = 0;
+    std::uint16_t x = 0, y = 0, w = 0, h = 0;  // w == 0: nothing to draw
+    std::int16_t offset_x = 0, offset_y = 0;
 };
 
 // Texture filled shelf by shelf that doubles (height first, then width, up to
 // max_side) when a glyph does not fit; glyphs keep their texels when it grows.
 // A new size goes out as one whole image, other changes as patches.
 class GlyphAtlas {
- public:
-  GlyphAtlas() : extent_(std::make_shared<AtlasExtent>()) {}
-  void reset(std::array<std::size_t, 2> size, std::size_t max_side);
-  // False when there is no room left even at max_side.
-  bool add(const GlyphBitmap& bm, AtlasGlyph& out);
-  std::optional<ImageDelta> take_delta();
-  ColorImage image() const;
-  std::array<std::size_t, 2> size() const { return size_; }
-  bool full() const { return full_; }
-  // Shared with galleys, which keep uvs in texels and normalise when drawn.
-  const std::shared_ptr<AtlasExtent>& extent() const { return extent_; }
+public:
+    GlyphAtlas() : extent_(std::make_shared<AtlasExtent>()) {}
+    void reset(std::array<std::size_t, 2> size, std::size_t max_side);
+    // False when there is no room left even at max_side.
+    bool add(const GlyphBitmap& bm, AtlasGlyph& out);
+    std::optional<ImageDelta> take_delta();
+    ColorImage image() const;
+    std::array<std::size_t, 2> size() const { return size_; }
+    bool full() const { return full_; }
+    // Shared with galleys, which keep uvs in texels and normalise when drawn.
+    const std::shared_ptr<AtlasExtent>& extent() const { return extent_; }
 
- private:
-  bool fits(std::size_t w, std::size_t h) const;
-  bool grow(bool wider);
-  ColorImage region(std::size_t x0, std::size_t y0, std::size_t x1, std::size_t y1) const;
-  std::array<std::size_t, 2> size_{0, 0};
-  std::size_t max_side_ = 0;
-  std::shared_ptr<AtlasExtent> extent_;
-  std::vector<std::uint8_t> coverage_;
-  std::size_t cursor_x_ = 0, cursor_y_ = 0, shelf_h_ = 0;
-  bool whole_pending_ = true;
-  bool full_ = false;
-  std::size_t dirty_x0_ = 0, dirty_y0_ = 0, dirty_x1_ = 0, dirty_y1_ = 0;  // empty when x0 >= x1
+private:
+    bool fits(std::size_t w, std::size_t h) const;
+    bool grow(bool wider);
+    ColorImage region(std::size_t x0, std::size_t y0, std::size_t x1, std::size_t y1) const;
+    std::array<std::size_t, 2> size_{0, 0};
+    std::size_t max_side_ = 0;
+    std::shared_ptr<AtlasExtent> extent_;
+    std::vector<std::uint8_t> coverage_;
+    std::size_t cursor_x_ = 0, cursor_y_ = 0, shelf_h_ = 0;
+    bool whole_pending_ = true;
+    bool full_ = false;
+    std::size_t dirty_x0_ = 0, dirty_y0_ = 0, dirty_x1_ = 0, dirty_y1_ = 0;  // empty when x0 >= x1
 };
 
 // A character resolved through a family's fallback chain.
 struct ResolvedChar {
-  int face = -1;  // -1: nothing in the family draws it, not even a replacement
-  std::uint32_t glyph = 0;
+    int face = -1;  // -1: nothing in the family draws it, not even a replacement
+    std::uint32_t glyph = 0;
 };
 
 struct FamilyEntry {
-  FontFamily family;
-  std::vector<int> faces;
-  std::unordered_map<char32_t, ResolvedChar> chars;
-  ResolvedChar replacement;
+    FontFamily family;
+    std::vector<int> faces;
+    std::unordered_map<char32_t, ResolvedChar> chars;
+    ResolvedChar replacement;
 };
 
 // Metrics of one face at one size, in points.
 struct ScaledFace {
-  float scale = 0.0f;   // font units to pixels
-  float ascent = 0.0f;  // points
-  float row_height = 0.0f;
-  float y_offset = 0.0f;
-  float pixel_size = 0.0f;
+    float scale = 0.0f;   // font units to pixels
+    float ascent = 0.0f;  // points
+    float row_height = 0.0f;
+    float y_offset = 0.0f;
+    float pixel_size = 0.0f;
 };
 
 struct Fonts::Impl {
-  std::vector<FaceEntry> faces;
-  std::vector<FamilyEntry> families;
-  GlyphAtlas atlas;
-  std::unordered_map<std::uint64_t, AtlasGlyph> glyphs;  // (face, glyph, size) -> atlas place
-  struct CachedGalley {
-    std::shared_ptr<const Galley> galley;
-    std::uint64_t last_pass = 0;
-  };
-  std::unordered_map<std::uint64_t, CachedGalley> galleys;
-  std::uint64_t pass = 0;
+    std::vector<FaceEntry> faces;
+    std::vector<FamilyEntry> families;
+    GlyphAtlas atlas;
+    std::unordered_map<std::uint64_t, AtlasGlyph> glyphs;  // (face, glyph, size) -> atlas place
+    struct CachedGalley {
+        std::shared_ptr<const Galley> galley;
+        std::uint64_t last_pass = 0;
+    };
+    std::unordered_map<std::uint64_t, CachedGalley> galleys;
+    std::uint64_t pass = 0;
 
-  FamilyEntry& family(const FontFamily& f);
-  ResolvedChar resolve(FamilyEntry& fam, char32_t c);
-  ScaledFace scaled(int face, float size_points, float ppp) const;
-  // Places the glyph in the atlas on first use; nullptr when it has no ink.
-  const AtlasGlyph* glyph(int face, std::uint32_t glyph, float pixel_size);
-  void restart(std::array<std::size_t, 2> atlas_size, std::size_t max_side);
+    FamilyEntry& family(const FontFamily& f);
+    ResolvedChar resolve(FamilyEntry& fam, char32_t c);
+    ScaledFace scaled(int face, float size_points, float ppp) const;
+    // Places the glyph in the atlas on first use; nullptr when it has no ink.
+    const AtlasGlyph* glyph(int face, std::uint32_t glyph, float pixel_size);
+    void restart(std::array<std::size_t, 2> atlas_size, std::size_t max_side);
 };
 
 // Lays out one job with the fonts; defined with the layout code.

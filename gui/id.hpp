@@ -14,30 +14,30 @@ std::uint64_t hash_bytes(std::string_view bytes, std::uint64_t seed = 0x9E3779B9
 
 // Never zero: zero is reserved so that "no id" can be told apart.
 class Id {
- public:
-  constexpr Id() = default;
-  // Hash of a 64-bit salt (a zero hash becomes 1).
-  static Id from_u64(std::uint64_t salt);
-  static Id from_str(std::string_view text);
-  // An id whose value is already a hash (stored ids, interface values).
-  static constexpr Id from_raw(std::uint64_t v) { return Id(v == 0 ? 1 : v); }
-  static constexpr Id null() { return Id(); }
+public:
+    constexpr Id() = default;
+    // Hash of a 64-bit salt (a zero hash becomes 1).
+    static Id from_u64(std::uint64_t salt);
+    static Id from_str(std::string_view text);
+    // An id whose value is already a hash (stored ids, interface values).
+    static constexpr Id from_raw(std::uint64_t v) { return Id(v == 0 ? 1 : v); }
+    static constexpr Id null() { return Id(); }
 
-  Id with(std::uint64_t child) const;
-  Id with(std::string_view child) const;
-  Id with(Id child) const { return with(child.value()); }
+    Id with(std::uint64_t child) const;
+    Id with(std::string_view child) const;
+    Id with(Id child) const { return with(child.value()); }
 
-  constexpr std::uint64_t value() const { return v_; }
-  constexpr bool is_null() const { return v_ == 0; }
-  constexpr bool operator==(const Id&) const = default;
+    constexpr std::uint64_t value() const { return v_; }
+    constexpr bool is_null() const { return v_ == 0; }
+    constexpr bool operator==(const Id&) const = default;
 
- private:
-  constexpr explicit Id(std::uint64_t v) : v_(v) {}
-  std::uint64_t v_ = 0;
+private:
+    constexpr explicit Id(std::uint64_t v) : v_(v) {}
+    std::uint64_t v_ = 0;
 };
 
 struct IdHash {
-  std::size_t operator()(const Id& id) const noexcept { return std::size_t(id.value() ^ (id.value() >> 32)); }
+    std::size_t operator()(const Id& id) const noexcept { return std::size_t(id.value() ^ (id.value() >> 32)); }
 };
 
 }  // namespace velko::gui

@@ -17,11 +17,11 @@
 namespace velko::gui {
 
 struct ImageLimits {
-  std::size_t max_side = 16384;
-  std::size_t max_pixels = std::size_t(64) * 1024 * 1024;
-  bool allows(std::size_t w, std::size_t h) const {
-    return w > 0 && h > 0 && w <= max_side && h <= max_side && w <= max_pixels / h;
-  }
+    std::size_t max_side = 16384;
+    std::size_t max_pixels = std::size_t(64) * 1024 * 1024;
+    bool allows(std::size_t w, std::size_t h) const {
+        return w > 0 && h > 0 && w <= max_side && h <= max_side && w <= max_pixels / h;
+    }
 };
 
 // Raster formats only.

@@ -13,98 +13,104 @@ enum class Direction : unsigned char { LeftToRight = 0, RightToLeft = 1, TopDown
 
 // Layout lengths are kept on a 1/32 point grid, so sums of spacings stay exact.
 inline float round_ui(float v) {
-  // Halves round away from zero; |v| beyond 2^20 is already on the grid or not worth it.
-  if (!(std::fabs(v) < 1048576.0f)) return v;
-  const float s = v * 32.0f;
-  const float r = float(long(s + (s < 0.0f ? -0.5f : 0.5f)));
-  return r / 32.0f;
+    // Halves round away from zero; |v| beyond 2^20 is already on the grid or not worth it.
+    if (!(std::fabs(v) < 1048576.0f)) return v;
+    const float s = v * 32.0f;
+    const float r = float(long(s + (s < 0.0f ? -0.5f : 0.5f)));
+    return r / 32.0f;
 }
 inline Vec2 round_ui(Vec2 v) { return {round_ui(v.x), round_ui(v.y)}; }
 inline Pos2 round_ui(Pos2 p) { return {round_ui(p.x), round_ui(p.y)}; }
 inline Rect round_ui(const Rect& r) { return {round_ui(r.min), round_ui(r.max)}; }
 
 struct Layout {
-  Direction main_dir = Direction::TopDown;
-  bool main_wrap = false;  // continue on a new row (column) when an item does not fit
-  Align main_align = Align::Min;
-  bool main_justify = false;  // every item takes the whole available main length
-  Align cross_align = Align::Min;
-  bool cross_justify = false;  // every item takes the whole cross length
+    Direction main_dir = Direction::TopDown;
+    bool main_wrap = false;  // continue on a new row (column) when an item does not fit
+    Align main_align = Align::Min;
+    bool main_justify = false;  // every item takes the whole available main length
+    Align cross_align = Align::Min;
+    bool cross_justify = false;  // every item takes the whole cross length
 
-  static Layout top_down(Align cross) { return {Direction::TopDown, false, Align::Min, false, cross, false}; }
-  static Layout top_down_justified(Align cross) { return {Direction::TopDown, false, Align::Min, false, cross, true}; }
-  static Layout bottom_up(Align cross) { return {Direction::BottomUp, false, Align::Min, false, cross, false}; }
-  static Layout left_to_right(Align cross) { return {Direction::LeftToRight, false, Align::Min, false, cross, false}; }
-  static Layout right_to_left(Align cross) { return {Direction::RightToLeft, false, Align::Min, false, cross, false}; }
-  static Layout centered_and_justified(Direction d) { return {d, false, Align::Center, true, Align::Center, true}; }
-  Layout with_main_wrap(bool w) const {
-    Layout l = *this;
-    l.main_wrap = w;
-    return l;
-  }
-  Layout with_main_align(Align a) const {
-    Layout l = *this;
-    l.main_align = a;
-    return l;
-  }
-  Layout with_main_justify(bool j) const {
-    Layout l = *this;
-    l.main_justify = j;
-    return l;
-  }
-  Layout with_cross_align(Align a) const {
-    Layout l = *this;
-    l.cross_align = a;
-    return l;
-  }
-  Layout with_cross_justify(bool j) const {
-    Layout l = *this;
-    l.cross_justify = j;
-    return l;
-  }
+    static Layout top_down(Align cross) { return {Direction::TopDown, false, Align::Min, false, cross, false}; }
+    static Layout top_down_justified(Align cross) {
+        return {Direction::TopDown, false, Align::Min, false, cross, true};
+    }
+    static Layout bottom_up(Align cross) { return {Direction::BottomUp, false, Align::Min, false, cross, false}; }
+    static Layout left_to_right(Align cross) {
+        return {Direction::LeftToRight, false, Align::Min, false, cross, false};
+    }
+    static Layout right_to_left(Align cross) {
+        return {Direction::RightToLeft, false, Align::Min, false, cross, false};
+    }
+    static Layout centered_and_justified(Direction d) { return {d, false, Align::Center, true, Align::Center, true}; }
+    Layout with_main_wrap(bool w) const {
+        Layout l = *this;
+        l.main_wrap = w;
+        return l;
+    }
+    Layout with_main_align(Align a) const {
+        Layout l = *this;
+        l.main_align = a;
+        return l;
+    }
+    Layout with_main_justify(bool j) const {
+        Layout l = *this;
+        l.main_justify = j;
+        return l;
+    }
+    Layout with_cross_align(Align a) const {
+        Layout l = *this;
+        l.cross_align = a;
+        return l;
+    }
+    Layout with_cross_justify(bool j) const {
+        Layout l = *this;
+        l.cross_justify = j;
+        return l;
+    }
 
-  bool is_horizontal() const { return main_dir == Direction::LeftToRight || main_dir == Direction::RightToLeft; }
-  bool is_vertical() const { return !is_horizontal(); }
-  bool prefer_right_to_left() const {
-    return main_dir == Direction::RightToLeft || (is_vertical() && cross_align == Align::Max);
-  }
-  Align horizontal_align() const { return is_horizontal() ? main_align : cross_align; }
-  Align vertical_align() const { return is_horizontal() ? cross_align : main_align; }
-  bool horizontal_justify() const { return is_horizontal() ? main_justify : cross_justify; }
-  bool vertical_justify() const { return is_horizontal() ? cross_justify : main_justify; }
-  bool horizontal_placement_wraps() const { return is_horizontal() && main_wrap; }
-  bool operator==(const Layout&) const = default;
+    bool is_horizontal() const { return main_dir == Direction::LeftToRight || main_dir == Direction::RightToLeft; }
+    bool is_vertical() const { return !is_horizontal(); }
+    bool prefer_right_to_left() const {
+        return main_dir == Direction::RightToLeft || (is_vertical() && cross_align == Align::Max);
+    }
+    Align horizontal_align() const { return is_horizontal() ? main_align : cross_align; }
+    Align vertical_align() const { return is_horizontal() ? cross_align : main_align; }
+    bool horizontal_justify() const { return is_horizontal() ? main_justify : cross_justify; }
+    bool vertical_justify() const { return is_horizontal() ? cross_justify : main_justify; }
+    bool horizontal_placement_wraps() const { return is_horizontal() && main_wrap; }
+    bool operator==(const Layout&) const = default;
 };
 
 // Where a region is in its placement: what it may use, what it used, and
 // where the next item goes.
 struct Placer {
-  Layout layout;
-  Rect max_rect;  // what the contents may use
-  Rect min_rect;  // what they occupy so far (starts as an empty rect at the cursor)
-  // Horizontal: min.x (LTR) or max.x (RTL) is the next item's edge, min.y..max.y the
-  // current row. Vertical: min.y (top down) or max.y (bottom up) is the next edge.
-  Rect cursor;
-  float new_row_height = 0.0f;  // height of a row begun by wrapping
+    Layout layout;
+    Rect max_rect;  // what the contents may use
+    Rect min_rect;  // what they occupy so far (starts as an empty rect at the cursor)
+    // Horizontal: min.x (LTR) or max.x (RTL) is the next item's edge, min.y..max.y the
+    // current row. Vertical: min.y (top down) or max.y (bottom up) is the next edge.
+    Rect cursor;
+    float new_row_height = 0.0f;  // height of a row begun by wrapping
 
-  static Placer start(const Layout& layout, const Rect& max_rect);
+    static Placer start(const Layout& layout, const Rect& max_rect);
 
-  // Space the next item could use, ignoring wrapping.
-  Rect available_rect_before_wrap() const;
-  Vec2 available_size_before_wrap() const { return available_rect_before_wrap().size(); }
-  // The frame (whole slot) the next item of `child_size` gets, wrapping if needed.
-  Rect next_frame(Vec2 child_size, Vec2 item_spacing) const;
-  // The item's own rectangle inside its frame.
-  Rect align_within_frame(Vec2 child_size, const Rect& frame) const;
-  // Marks `frame` used (with `widget_rect` inside it) and moves the cursor past it.
-  void advance_after_rects(const Rect& frame, const Rect& widget_rect, Vec2 item_spacing);
-  void add_space(float amount);
-  void expand_to_include_rect(const Rect& r);
-  void expand_to_include_x(float x);
-  void expand_to_include_y(float y);
-  // The position the next item would start at.
-  Pos2 next_widget_position() const;
-  void set_row_height(float h);
+    // Space the next item could use, ignoring wrapping.
+    Rect available_rect_before_wrap() const;
+    Vec2 available_size_before_wrap() const { return available_rect_before_wrap().size(); }
+    // The frame (whole slot) the next item of `child_size` gets, wrapping if needed.
+    Rect next_frame(Vec2 child_size, Vec2 item_spacing) const;
+    // The item's own rectangle inside its frame.
+    Rect align_within_frame(Vec2 child_size, const Rect& frame) const;
+    // Marks `frame` used (with `widget_rect` inside it) and moves the cursor past it.
+    void advance_after_rects(const Rect& frame, const Rect& widget_rect, Vec2 item_spacing);
+    void add_space(float amount);
+    void expand_to_include_rect(const Rect& r);
+    void expand_to_include_x(float x);
+    void expand_to_include_y(float y);
+    // The position the next item would start at.
+    Pos2 next_widget_position() const;
+    void set_row_height(float h);
 };
 
 }  // namespace velko::gui

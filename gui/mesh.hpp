@@ -12,10 +12,10 @@
 namespace velko::gui {
 
 struct Vertex {
-  Pos2 pos;
-  Pos2 uv;  // normalised texture coordinates
-  Color32 color;
-  bool operator==(const Vertex&) const = default;
+    Pos2 pos;
+    Pos2 uv;  // normalised texture coordinates
+    Color32 color;
+    bool operator==(const Vertex&) const = default;
 };
 
 // The font atlas keeps one white texel at (0, 0), so untextured shapes can
@@ -23,48 +23,48 @@ struct Vertex {
 inline constexpr Pos2 kWhiteUv{0.0f, 0.0f};
 
 struct Mesh {
-  std::vector<std::uint32_t> indices;
-  std::vector<Vertex> vertices;
-  TextureId texture_id = kFontTexture;
+    std::vector<std::uint32_t> indices;
+    std::vector<Vertex> vertices;
+    TextureId texture_id = kFontTexture;
 
-  Mesh() = default;
-  explicit Mesh(TextureId t) : texture_id(t) {}
+    Mesh() = default;
+    explicit Mesh(TextureId t) : texture_id(t) {}
 
-  void clear() {
-    indices.clear();
-    vertices.clear();
-  }
-  bool is_empty() const { return indices.empty() && vertices.empty(); }
-  // Every index names an existing vertex and the count is a multiple of three.
-  bool is_valid() const;
-  // Appends another mesh of the same texture (indices shifted).
-  void append(const Mesh& other);
-  void reserve(std::size_t vertices_more, std::size_t indices_more);
+    void clear() {
+        indices.clear();
+        vertices.clear();
+    }
+    bool is_empty() const { return indices.empty() && vertices.empty(); }
+    // Every index names an existing vertex and the count is a multiple of three.
+    bool is_valid() const;
+    // Appends another mesh of the same texture (indices shifted).
+    void append(const Mesh& other);
+    void reserve(std::size_t vertices_more, std::size_t indices_more);
 
-  std::uint32_t add_vertex(Pos2 pos, Pos2 uv, Color32 c) {
-    vertices.push_back({pos, uv, c});
-    return std::uint32_t(vertices.size() - 1);
-  }
-  std::uint32_t add_colored_vertex(Pos2 pos, Color32 c) { return add_vertex(pos, kWhiteUv, c); }
-  void add_triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-    indices.push_back(a);
-    indices.push_back(b);
-    indices.push_back(c);
-  }
-  // Two triangles; uv in the same corner order as rect.
-  void add_rect_with_uv(const Rect& rect, const Rect& uv, Color32 c);
-  void add_colored_rect(const Rect& rect, Color32 c) { add_rect_with_uv(rect, Rect(kWhiteUv, kWhiteUv), c); }
+    std::uint32_t add_vertex(Pos2 pos, Pos2 uv, Color32 c) {
+        vertices.push_back({pos, uv, c});
+        return std::uint32_t(vertices.size() - 1);
+    }
+    std::uint32_t add_colored_vertex(Pos2 pos, Color32 c) { return add_vertex(pos, kWhiteUv, c); }
+    void add_triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        indices.push_back(a);
+        indices.push_back(b);
+        indices.push_back(c);
+    }
+    // Two triangles; uv in the same corner order as rect.
+    void add_rect_with_uv(const Rect& rect, const Rect& uv, Color32 c);
+    void add_colored_rect(const Rect& rect, Color32 c) { add_rect_with_uv(rect, Rect(kWhiteUv, kWhiteUv), c); }
 
-  void translate(Vec2 d);
-  // Rotates all positions by `angle` radians about `origin`.
-  void rotate(float angle, Pos2 origin);
-  Rect bounding_rect() const;
+    void translate(Vec2 d);
+    // Rotates all positions by `angle` radians about `origin`.
+    void rotate(float angle, Pos2 origin);
+    Rect bounding_rect() const;
 };
 
 // One draw: a mesh and the clip (scissor) rectangle it is drawn with.
 struct ClippedPrimitive {
-  Rect clip_rect;
-  Mesh mesh;
+    Rect clip_rect;
+    Mesh mesh;
 };
 using ClippedMesh = ClippedPrimitive;
 

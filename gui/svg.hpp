@@ -19,8 +19,7 @@ Decoded<std::array<float, 2>> svg_intrinsic_size(std::string_view text);
 
 // Draws the document scaled to `size` (its own size when absent), keeping its
 // aspect ratio centred in the requested size.
-Decoded<ColorImage> rasterize_svg(std::string_view text,
-                                  std::optional<std::array<std::size_t, 2>> size = std::nullopt,
+Decoded<ColorImage> rasterize_svg(std::string_view text, std::optional<std::array<std::size_t, 2>> size = std::nullopt,
                                   const ImageLimits& limits = {});
 
 }  // namespace velko::gui

@@ -15,93 +15,93 @@
 namespace velko::gui {
 
 struct TessellationOptions {
-  // Anti-aliasing by a soft edge (feather) on every outline.
-  bool feathering = true;
-  float feathering_size_in_pixels = 1.0f;
-  // Skip shapes whose bounds lie outside their clip rectangle.
-  bool coarse_tessellation_culling = true;
-  // Snap unrotated rectangles to the pixel grid (per shape overridable).
-  bool round_rects_to_pixels = true;
-  // Largest distance of a flattened curve from the true curve, in points.
-  float bezier_tolerance = 0.1f;
-  // Largest distance of a circle or rounded corner's polygon from the arc, in pixels.
-  float arc_tolerance_in_pixels = 0.15f;
+    // Anti-aliasing by a soft edge (feather) on every outline.
+    bool feathering = true;
+    float feathering_size_in_pixels = 1.0f;
+    // Skip shapes whose bounds lie outside their clip rectangle.
+    bool coarse_tessellation_culling = true;
+    // Snap unrotated rectangles to the pixel grid (per shape overridable).
+    bool round_rects_to_pixels = true;
+    // Largest distance of a flattened curve from the true curve, in points.
+    float bezier_tolerance = 0.1f;
+    // Largest distance of a circle or rounded corner's polygon from the arc, in pixels.
+    float arc_tolerance_in_pixels = 0.15f;
 };
 
 // A corner of a rounded-rectangle path (radius 0: sharp) and its points.
 struct RingCorner {
-  Pos2 center;
-  float radius = 0.0f;
-  Vec2 diag;  // outward diagonal (+-1, +-1) of the corner
-  std::size_t first = 0, count = 0;
+    Pos2 center;
+    float radius = 0.0f;
+    Vec2 diag;  // outward diagonal (+-1, +-1) of the corner
+    std::size_t first = 0, count = 0;
 };
 
 class Tessellator {
- public:
-  explicit Tessellator(float pixels_per_point, TessellationOptions options = {});
+public:
+    explicit Tessellator(float pixels_per_point, TessellationOptions options = {});
 
-  // Keep one tessellator across frames: it caches arc tables and scratch
-  // buffers. A new scale (zoom) applies from the next call.
-  void set_pixels_per_point(float pixels_per_point);
-  float pixels_per_point() const { return ppp_; }
-  const TessellationOptions& options() const { return options_; }
+    // Keep one tessellator across frames: it caches arc tables and scratch
+    // buffers. A new scale (zoom) applies from the next call.
+    void set_pixels_per_point(float pixels_per_point);
+    float pixels_per_point() const { return ppp_; }
+    const TessellationOptions& options() const { return options_; }
 
-  // Replaces `out` with the meshes of `shapes`, reusing out's buffers (pass
-  // the same vector every frame). Shapes with a NaN or empty clip rectangle,
-  // or with non-finite geometry, produce nothing.
-  void tessellate(const std::vector<ClippedShape>& shapes, std::vector<ClippedPrimitive>& out);
-  // Appends one shape (merged with out's last mesh when texture and clip match).
-  void tessellate_one(const ClippedShape& shape, std::vector<ClippedPrimitive>& out);
+    // Replaces `out` with the meshes of `shapes`, reusing out's buffers (pass
+    // the same vector every frame). Shapes with a NaN or empty clip rectangle,
+    // or with non-finite geometry, produce nothing.
+    void tessellate(const std::vector<ClippedShape>& shapes, std::vector<ClippedPrimitive>& out);
+    // Appends one shape (merged with out's last mesh when texture and clip match).
+    void tessellate_one(const ClippedShape& shape, std::vector<ClippedPrimitive>& out);
 
-  // Geometry of one shape into `out` regardless of texture (tests, tools).
-  void tessellate_shape(const Shape& shape, Mesh& out);
+    // Geometry of one shape into `out` regardless of texture (tests, tools).
+    void tessellate_shape(const Shape& shape, Mesh& out);
 
- private:
-  void add(const ClippedShape& s, std::vector<ClippedPrimitive>& out);
-  void finish(std::vector<ClippedPrimitive>& out);
-  void leaf(const Shape& shape, const Rect& clip_px, std::vector<ClippedPrimitive>* out, Mesh* single, int depth);
-  Mesh& target(const Rect& clip_px, TextureId tex, std::vector<ClippedPrimitive>* out, Mesh* single);
+private:
+    void add(const ClippedShape& s, std::vector<ClippedPrimitive>& out);
+    void finish(std::vector<ClippedPrimitive>& out);
+    void leaf(const Shape& shape, const Rect& clip_px, std::vector<ClippedPrimitive>* out, Mesh* single, int depth);
+    Mesh& target(const Rect& clip_px, TextureId tex, std::vector<ClippedPrimitive>* out, Mesh* single);
 
-  void circle(const CircleShape& s, Mesh& m);
-  void ellipse(const EllipseShape& s, Mesh& m);
-  void segment(const SegmentShape& s, Mesh& m);
-  void path(const std::vector<Pos2>& pts, bool closed, Color32 fill, const PathStroke& stroke, Mesh& m);
-  void rect(const RectShape& s, Mesh& m);
-  void rect_rings(const Rect& r, const CornerRadiusF& cr, Color32 fill, float stroke_width, Color32 stroke_color,
-                  StrokeKind kind, Mesh& m);
-  void mesh(const Mesh& src, Mesh& m);
-  void text(const TextShape& s, const Rect& clip_px, std::vector<ClippedPrimitive>* out, Mesh* single);
+    void circle(const CircleShape& s, Mesh& m);
+    void ellipse(const EllipseShape& s, Mesh& m);
+    void segment(const SegmentShape& s, Mesh& m);
+    void path(const std::vector<Pos2>& pts, bool closed, Color32 fill, const PathStroke& stroke, Mesh& m);
+    void rect(const RectShape& s, Mesh& m);
+    void rect_rings(const Rect& r, const CornerRadiusF& cr, Color32 fill, float stroke_width, Color32 stroke_color,
+                    StrokeKind kind, Mesh& m);
+    void mesh(const Mesh& src, Mesh& m);
+    void text(const TextShape& s, const Rect& clip_px, std::vector<ClippedPrimitive>* out, Mesh* single);
 
-  // Path helpers over pts_ (pixel space).
-  void add_arc(Pos2 c, float r, float a0, float a1);
-  int arc_segments(float r, float angle) const;
-  bool compute_normals(bool closed);
-  void fill_convex(Color32 c, float feather, Mesh& m, const Rect* uv_rect, const Rect* uv);
-  // Closed rounded-rectangle outline with exact outward normals into pts_/normals_.
-  void rounded_rect_path(const Rect& r, float nw, float ne, float se, float sw);
-  // Rings of vertices around the last rounded_rect_path, offset by d[j] along
-  // its normals and coloured c[j];
-  // optionally a fan over the innermost ring.
-  void emit_rings(Mesh& m, const float* d, const Color32* c, int rings, bool fan);
-  const std::vector<Vec2>& quarter_circle(int n);
-  void stroke(bool closed, float width, Color32 c, Mesh& m);
+    // Path helpers over pts_ (pixel space).
+    void add_arc(Pos2 c, float r, float a0, float a1);
+    int arc_segments(float r, float angle) const;
+    bool compute_normals(bool closed);
+    void fill_convex(Color32 c, float feather, Mesh& m, const Rect* uv_rect, const Rect* uv);
+    // Closed rounded-rectangle outline with exact outward normals into pts_/normals_.
+    void rounded_rect_path(const Rect& r, float nw, float ne, float se, float sw);
+    // Rings of vertices around the last rounded_rect_path, offset by d[j] along
+    // its normals and coloured c[j];
+    // optionally a fan over the innermost ring.
+    void emit_rings(Mesh& m, const float* d, const Color32* c, int rings, bool fan);
+    const std::vector<Vec2>& quarter_circle(int n);
+    void stroke(bool closed, float width, Color32 c, Mesh& m);
 
-  float ppp_;
-  float aa_;  // feather width in pixels, 0 = off
-  TessellationOptions options_;
-  std::vector<Pos2> pts_;
-  std::vector<Vec2> normals_;
-  RingCorner corner_of_[4];  // of the last rounded-rectangle path
-  std::vector<Pos2> tmp_;
-  std::size_t used_ = 0;  // primitives of `out` filled so far
-  // Sizes of the last call's meshes: a caller that drops `out` between frames
-  // still gets buffers sized once instead of grown by copying.
-  std::vector<std::pair<std::size_t, std::size_t>> last_sizes_;
-  std::vector<std::unique_ptr<std::vector<Vec2>>> quarter_;  // unit quarter circles by segment count
-  float last_quarter_r_ = -1.0f;
-  int last_quarter_n_ = 1;
-  const std::vector<Vec2>* last_quarter_ = nullptr;
-  float last_mitre_ = 1.0f;
+    float ppp_;
+    float aa_;  // feather width in pixels, 0 = off
+    TessellationOptions options_;
+    std::vector<Pos2> pts_;
+    std::vector<Vec2> normals_;
+    RingCorner corner_of_[4];  // of the last rounded-rectangle path
+    std::vector<Pos2> tmp_;
+    std::size_t used_ = 0;  // primitives of `out` filled so far
+    // Sizes of the last call's meshes: a caller that drops `out` between frames
+    // still gets buffers sized once instead of grown by copying.
+    std::vector<std::pair<std::size_t, std::size_t>> last_sizes_;
+    std::vector<std::unique_ptr<std::vector<Vec2>>> quarter_;  // unit quarter circles by segment count
+    float last_quarter_r_ = -1.0f;
+    int last_quarter_n_ = 1;
+    const std::vector<Vec2>* last_quarter_ = nullptr;
+    float last_mitre_ = 1.0f;
 };
 
 // Convenience: a fresh tessellator per call.

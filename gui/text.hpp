@@ -32,44 +32,44 @@ namespace velko::gui {
 // ---------------------------------------------------------------- fonts
 
 struct FontFamily {
-  enum class Kind : std::uint8_t { Proportional = 0, Monospace = 1, Name = 2 };
-  Kind kind = Kind::Proportional;
-  std::string name;  // Name only
+    enum class Kind : std::uint8_t { Proportional = 0, Monospace = 1, Name = 2 };
+    Kind kind = Kind::Proportional;
+    std::string name;  // Name only
 
-  static FontFamily proportional() { return {Kind::Proportional, {}}; }
-  static FontFamily monospace() { return {Kind::Monospace, {}}; }
-  static FontFamily named(std::string n) { return {Kind::Name, std::move(n)}; }
-  bool operator==(const FontFamily&) const = default;
+    static FontFamily proportional() { return {Kind::Proportional, {}}; }
+    static FontFamily monospace() { return {Kind::Monospace, {}}; }
+    static FontFamily named(std::string n) { return {Kind::Name, std::move(n)}; }
+    bool operator==(const FontFamily&) const = default;
 };
 
 struct FontId {
-  float size = 14.0f;  // points
-  FontFamily family;
+    float size = 14.0f;  // points
+    FontFamily family;
 
-  static FontId proportional(float size) { return {size, FontFamily::proportional()}; }
-  static FontId monospace(float size) { return {size, FontFamily::monospace()}; }
-  bool operator==(const FontId&) const = default;
+    static FontId proportional(float size) { return {size, FontFamily::proportional()}; }
+    static FontId monospace(float size) { return {size, FontFamily::monospace()}; }
+    bool operator==(const FontId&) const = default;
 };
 
 // Per-font adjustments applied when the font is used.
 struct FontTweak {
-  float scale = 1.0f;            // glyph size relative to the font size
-  float y_offset_factor = 0.0f;  // shift down by this fraction of the font size
-  float y_offset = 0.0f;         // and by this many points
-  bool operator==(const FontTweak&) const = default;
+    float scale = 1.0f;            // glyph size relative to the font size
+    float y_offset_factor = 0.0f;  // shift down by this fraction of the font size
+    float y_offset = 0.0f;         // and by this many points
+    bool operator==(const FontTweak&) const = default;
 };
 
 struct FontData {
-  FontBytes bytes;
-  std::uint32_t index = 0;  // face in a collection
-  FontTweak tweak;
+    FontBytes bytes;
+    std::uint32_t index = 0;  // face in a collection
+    FontTweak tweak;
 
-  static FontData from_static(std::span<const std::uint8_t> b, std::uint32_t index = 0) {
-    return {FontBytes::from_static(b), index, {}};
-  }
-  static FontData from_owned(std::vector<std::uint8_t> b, std::uint32_t index = 0) {
-    return {FontBytes::from_vector(std::move(b)), index, {}};
-  }
+    static FontData from_static(std::span<const std::uint8_t> b, std::uint32_t index = 0) {
+        return {FontBytes::from_static(b), index, {}};
+    }
+    static FontData from_owned(std::vector<std::uint8_t> b, std::uint32_t index = 0) {
+        return {FontBytes::from_vector(std::move(b)), index, {}};
+    }
 };
 
 enum class FontInsert : std::uint8_t { Highest, Lowest };
@@ -80,225 +80,225 @@ inline constexpr std::string_view kFontNotoSansMonoJp = "NotoSansMonoJP-Regular"
 inline constexpr std::string_view kFontSymbols = "Symbols";
 
 struct FontDefinitions {
-  // Font data by name, in insertion order; setting a name again replaces its data.
-  std::vector<std::pair<std::string, FontData>> font_data;
-  // Each family's fonts, highest priority first: a glyph comes from the first that has it.
-  std::vector<std::pair<FontFamily, std::vector<std::string>>> families;
+    // Font data by name, in insertion order; setting a name again replaces its data.
+    std::vector<std::pair<std::string, FontData>> font_data;
+    // Each family's fonts, highest priority first: a glyph comes from the first that has it.
+    std::vector<std::pair<FontFamily, std::vector<std::string>>> families;
 
-  // Proportional: NotoSansJP, Symbols. Monospace: NotoSansMonoJP, NotoSansJP, Symbols.
-  static FontDefinitions builtin();
+    // Proportional: NotoSansJP, Symbols. Monospace: NotoSansMonoJP, NotoSansJP, Symbols.
+    static FontDefinitions builtin();
 
-  void set_font(std::string name, FontData data);
-  // Creates the family when needed. A name already in the family keeps its place.
-  void insert_into_family(const FontFamily& family, std::string_view name, FontInsert where);
-  const std::vector<std::string>* family(const FontFamily& f) const;
-  const FontData* font(std::string_view name) const;
+    void set_font(std::string name, FontData data);
+    // Creates the family when needed. A name already in the family keeps its place.
+    void insert_into_family(const FontFamily& family, std::string_view name, FontInsert where);
+    const std::vector<std::string>* family(const FontFamily& f) const;
+    const FontData* font(std::string_view name) const;
 };
 
 // ---------------------------------------------------------------- layout jobs
 
 struct TextFormat {
-  FontId font_id;
-  float extra_letter_spacing = 0.0f;  // points
-  std::optional<float> line_height;   // points; default: the font's row height
-  // Colour::PLACEHOLDER means "the fallback colour of whoever draws it".
-  Color32 color = Color32::GRAY;
-  Color32 background = Color32::TRANSPARENT;
-  float expand_bg = 1.0f;  // background grows by this many points on each side
-  bool italics = false;
-  Stroke underline;
-  Stroke strikethrough;
-  Align valign = Align::Max;  // within a row of taller text
+    FontId font_id;
+    float extra_letter_spacing = 0.0f;  // points
+    std::optional<float> line_height;   // points; default: the font's row height
+    // Colour::PLACEHOLDER means "the fallback colour of whoever draws it".
+    Color32 color = Color32::GRAY;
+    Color32 background = Color32::TRANSPARENT;
+    float expand_bg = 1.0f;  // background grows by this many points on each side
+    bool italics = false;
+    Stroke underline;
+    Stroke strikethrough;
+    Align valign = Align::Max;  // within a row of taller text
 
-  static TextFormat simple(FontId font, Color32 color) {
-    TextFormat f;
-    f.font_id = std::move(font);
-    f.color = color;
-    return f;
-  }
-  bool operator==(const TextFormat&) const = default;
+    static TextFormat simple(FontId font, Color32 color) {
+        TextFormat f;
+        f.font_id = std::move(font);
+        f.color = color;
+        return f;
+    }
+    bool operator==(const TextFormat&) const = default;
 };
 
 struct LayoutSection {
-  float leading_space = 0.0f;  // points before the section's first character
-  std::size_t byte_start = 0;  // range of the job's text, end exclusive
-  std::size_t byte_end = 0;
-  TextFormat format;
-  bool operator==(const LayoutSection&) const = default;
+    float leading_space = 0.0f;  // points before the section's first character
+    std::size_t byte_start = 0;  // range of the job's text, end exclusive
+    std::size_t byte_end = 0;
+    TextFormat format;
+    bool operator==(const LayoutSection&) const = default;
 };
 
 struct TextWrapping {
-  float max_width = kInf;  // points; infinity: no wrapping
-  std::size_t max_rows = std::numeric_limits<std::size_t>::max();
-  bool break_anywhere = false;  // also inside words
-  // Drawn in place of the last characters when rows are cut.
-  std::optional<char32_t> overflow_character = U'\u2026';
+    float max_width = kInf;  // points; infinity: no wrapping
+    std::size_t max_rows = std::numeric_limits<std::size_t>::max();
+    bool break_anywhere = false;  // also inside words
+    // Drawn in place of the last characters when rows are cut.
+    std::optional<char32_t> overflow_character = U'\u2026';
 
-  static TextWrapping wrap_at_width(float w) {
-    TextWrapping t;
-    t.max_width = w;
-    return t;
-  }
-  static TextWrapping truncate_at_width(float w) {
-    TextWrapping t;
-    t.max_width = w;
-    t.max_rows = 1;
-    t.break_anywhere = true;
-    return t;
-  }
-  bool operator==(const TextWrapping&) const = default;
+    static TextWrapping wrap_at_width(float w) {
+        TextWrapping t;
+        t.max_width = w;
+        return t;
+    }
+    static TextWrapping truncate_at_width(float w) {
+        TextWrapping t;
+        t.max_width = w;
+        t.max_rows = 1;
+        t.break_anywhere = true;
+        return t;
+    }
+    bool operator==(const TextWrapping&) const = default;
 };
 
 struct LayoutJob {
-  std::string text;
-  std::vector<LayoutSection> sections;
-  TextWrapping wrap;
-  float first_row_min_height = 0.0f;
-  bool break_on_newline = true;
-  Align halign = Align::Min;
-  bool justify = false;
-  bool round_output_to_gui = true;
+    std::string text;
+    std::vector<LayoutSection> sections;
+    TextWrapping wrap;
+    float first_row_min_height = 0.0f;
+    bool break_on_newline = true;
+    Align halign = Align::Min;
+    bool justify = false;
+    bool round_output_to_gui = true;
 
-  static LayoutJob simple(std::string text, FontId font, Color32 color, float wrap_width);
-  static LayoutJob simple_singleline(std::string text, FontId font, Color32 color);
-  static LayoutJob single_section(std::string text, TextFormat format);
-  void append(std::string_view more, float leading_space, TextFormat format);
-  bool operator==(const LayoutJob&) const = default;
-  // Stable within a process; equal jobs hash equal.
-  std::uint64_t hash() const;
+    static LayoutJob simple(std::string text, FontId font, Color32 color, float wrap_width);
+    static LayoutJob simple_singleline(std::string text, FontId font, Color32 color);
+    static LayoutJob single_section(std::string text, TextFormat format);
+    void append(std::string_view more, float leading_space, TextFormat format);
+    bool operator==(const LayoutJob&) const = default;
+    // Stable within a process; equal jobs hash equal.
+    std::uint64_t hash() const;
 };
 
 // ---------------------------------------------------------------- galleys
 
 struct Glyph {
-  char32_t chr = 0;
-  Pos2 pos;                   // left edge of the advance, on the baseline, relative to the galley
-  float advance_width = 0.0f; // points, including letter spacing (0 for a newline)
-  float line_height = 0.0f;   // row height of this glyph's format
-  float ascent = 0.0f;        // above the baseline, points
-  std::uint32_t section_index = 0;
-  std::uint32_t byte_index = 0;  // start of the character in the job's text
+    char32_t chr = 0;
+    Pos2 pos;                    // left edge of the advance, on the baseline, relative to the galley
+    float advance_width = 0.0f;  // points, including letter spacing (0 for a newline)
+    float line_height = 0.0f;    // row height of this glyph's format
+    float ascent = 0.0f;         // above the baseline, points
+    std::uint32_t section_index = 0;
+    std::uint32_t byte_index = 0;  // start of the character in the job's text
 
-  Rect logical_rect() const {
-    return Rect::from_min_size(Pos2(pos.x, pos.y - ascent), Vec2(advance_width, line_height));
-  }
-  float max_x() const { return pos.x + advance_width; }
+    Rect logical_rect() const {
+        return Rect::from_min_size(Pos2(pos.x, pos.y - ascent), Vec2(advance_width, line_height));
+    }
+    float max_x() const { return pos.x + advance_width; }
 };
 
 struct Row {
-  std::vector<Glyph> glyphs;  // the newline, if any, is not a glyph
-  Rect rect;                  // logical rectangle, relative to the galley
-  bool ends_with_newline = false;
+    std::vector<Glyph> glyphs;  // the newline, if any, is not a glyph
+    Rect rect;                  // logical rectangle, relative to the galley
+    bool ends_with_newline = false;
 
-  // Characters the row covers, with the ending newline.
-  std::size_t char_count_including_newline() const { return glyphs.size() + (ends_with_newline ? 1 : 0); }
-  // Index of the character boundary closest to x (0..=glyphs.size()).
-  std::size_t char_at(float x) const;
-  float x_offset(std::size_t column) const;
+    // Characters the row covers, with the ending newline.
+    std::size_t char_count_including_newline() const { return glyphs.size() + (ends_with_newline ? 1 : 0); }
+    // Index of the character boundary closest to x (0..=glyphs.size()).
+    std::size_t char_at(float x) const;
+    float x_offset(std::size_t column) const;
 };
 
 // Size of the font atlas, which grows while galleys that refer to it live.
 struct AtlasExtent {
-  std::atomic<std::uint32_t> width{1}, height{1};
+    std::atomic<std::uint32_t> width{1}, height{1};
 };
 
 // One textured or plain quad of the galley's mesh, in points relative to the galley.
 struct TextQuad {
-  Rect rect;
-  Rect uv;                 // atlas texels (normalised when drawn); kWhiteUv for plain quads
-  Color32 color;           // PLACEHOLDER: the shape's fallback colour
-  float top_shift = 0.0f;  // italics: the top edge moves right by this much
+    Rect rect;
+    Rect uv;                 // atlas texels (normalised when drawn); kWhiteUv for plain quads
+    Color32 color;           // PLACEHOLDER: the shape's fallback colour
+    float top_shift = 0.0f;  // italics: the top edge moves right by this much
 };
 
 struct Galley {
-  std::shared_ptr<const LayoutJob> job;
-  std::vector<Row> rows;
-  std::vector<TextQuad> quads;  // drawing order: backgrounds, glyphs, lines
-  bool elided = false;          // rows were cut by max_rows
-  Rect rect;                    // logical bounds, relative to the top-left origin
-  Rect mesh_bounds;
-  std::uint32_t num_vertices = 0;
-  std::uint32_t num_indices = 0;
-  float pixels_per_point = 1.0f;
-  std::shared_ptr<const AtlasExtent> atlas;  // what the quads' uvs are texels of
+    std::shared_ptr<const LayoutJob> job;
+    std::vector<Row> rows;
+    std::vector<TextQuad> quads;  // drawing order: backgrounds, glyphs, lines
+    bool elided = false;          // rows were cut by max_rows
+    Rect rect;                    // logical bounds, relative to the top-left origin
+    Rect mesh_bounds;
+    std::uint32_t num_vertices = 0;
+    std::uint32_t num_indices = 0;
+    float pixels_per_point = 1.0f;
+    std::shared_ptr<const AtlasExtent> atlas;  // what the quads' uvs are texels of
 
-  const std::string& text() const { return job->text; }
-  Vec2 size() const { return rect.size(); }
-  bool is_empty() const { return job->text.empty(); }
-  // Characters of the laid-out text, newlines included (a cursor ranges over 0..=char_count()).
-  std::size_t char_count() const;
+    const std::string& text() const { return job->text; }
+    Vec2 size() const { return rect.size(); }
+    bool is_empty() const { return job->text.empty(); }
+    // Characters of the laid-out text, newlines included (a cursor ranges over 0..=char_count()).
+    std::size_t char_count() const;
 
-  struct RowCursor {
-    std::size_t row = 0;
-    std::size_t column = 0;
-    bool operator==(const RowCursor&) const = default;
-  };
-  // Where a character-index cursor sits; a cursor at a wrap point belongs to the next row.
-  RowCursor row_cursor(std::size_t ccursor) const;
-  std::size_t ccursor(RowCursor rc) const;
-  // Thin rectangle (zero width) of the cursor, relative to the galley.
-  Rect pos_from_cursor(std::size_t ccursor) const;
-  // Closest cursor to a position relative to the galley.
-  std::size_t cursor_from_pos(Vec2 pos) const;
-  std::size_t cursor_begin_of_row(std::size_t ccursor) const;
-  std::size_t cursor_end_of_row(std::size_t ccursor) const;
-  std::size_t cursor_up_one_row(std::size_t ccursor) const;
-  std::size_t cursor_down_one_row(std::size_t ccursor) const;
-  // Byte offset in text() of a character index (clamped to the text's end).
-  std::size_t byte_index(std::size_t ccursor) const;
+    struct RowCursor {
+        std::size_t row = 0;
+        std::size_t column = 0;
+        bool operator==(const RowCursor&) const = default;
+    };
+    // Where a character-index cursor sits; a cursor at a wrap point belongs to the next row.
+    RowCursor row_cursor(std::size_t ccursor) const;
+    std::size_t ccursor(RowCursor rc) const;
+    // Thin rectangle (zero width) of the cursor, relative to the galley.
+    Rect pos_from_cursor(std::size_t ccursor) const;
+    // Closest cursor to a position relative to the galley.
+    std::size_t cursor_from_pos(Vec2 pos) const;
+    std::size_t cursor_begin_of_row(std::size_t ccursor) const;
+    std::size_t cursor_end_of_row(std::size_t ccursor) const;
+    std::size_t cursor_up_one_row(std::size_t ccursor) const;
+    std::size_t cursor_down_one_row(std::size_t ccursor) const;
+    // Byte offset in text() of a character index (clamped to the text's end).
+    std::size_t byte_index(std::size_t ccursor) const;
 };
 
 // ---------------------------------------------------------------- the font system
 
 class Fonts {
- public:
-  // The atlas texture starts small and doubles, up to max_texture_side, when
-  // glyphs do not fit; only when it is full at that size does it start over.
-  explicit Fonts(FontDefinitions definitions = FontDefinitions::builtin(), float pixels_per_point = 1.0f,
-                 std::size_t max_texture_side = 2048);
-  ~Fonts();
-  Fonts(const Fonts&) = delete;
-  Fonts& operator=(const Fonts&) = delete;
+public:
+    // The atlas texture starts small and doubles, up to max_texture_side, when
+    // glyphs do not fit; only when it is full at that size does it start over.
+    explicit Fonts(FontDefinitions definitions = FontDefinitions::builtin(), float pixels_per_point = 1.0f,
+                   std::size_t max_texture_side = 2048);
+    ~Fonts();
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
 
-  // Fonts that could not be parsed ("name: reason"); they are left out of their families.
-  const std::vector<std::string>& load_errors() const { return load_errors_; }
-  const FontDefinitions& definitions() const { return definitions_; }
-  // Replaces all fonts; the atlas starts over (its next delta is a whole image).
-  void set_definitions(FontDefinitions definitions);
+    // Fonts that could not be parsed ("name: reason"); they are left out of their families.
+    const std::vector<std::string>& load_errors() const { return load_errors_; }
+    const FontDefinitions& definitions() const { return definitions_; }
+    // Replaces all fonts; the atlas starts over (its next delta is a whole image).
+    void set_definitions(FontDefinitions definitions);
 
-  // Once per pass: drops galleys the last pass did not use. A change of scale
-  // or texture limit starts the atlas over.
-  void begin_pass(float pixels_per_point, std::size_t max_texture_side);
-  float pixels_per_point() const { return pixels_per_point_; }
+    // Once per pass: drops galleys the last pass did not use. A change of scale
+    // or texture limit starts the atlas over.
+    void begin_pass(float pixels_per_point, std::size_t max_texture_side);
+    float pixels_per_point() const { return pixels_per_point_; }
 
-  std::shared_ptr<const Galley> layout_job(const LayoutJob& job);
-  std::shared_ptr<const Galley> layout_job(LayoutJob&& job);
-  std::shared_ptr<const Galley> layout(std::string text, FontId font, Color32 color, float wrap_width);
-  std::shared_ptr<const Galley> layout_no_wrap(std::string text, FontId font, Color32 color);
+    std::shared_ptr<const Galley> layout_job(const LayoutJob& job);
+    std::shared_ptr<const Galley> layout_job(LayoutJob&& job);
+    std::shared_ptr<const Galley> layout(std::string text, FontId font, Color32 color, float wrap_width);
+    std::shared_ptr<const Galley> layout_no_wrap(std::string text, FontId font, Color32 color);
 
-  float row_height(const FontId& font);
-  float glyph_width(const FontId& font, char32_t c);
-  // True when some font of the family has the character (no replacement glyph needed).
-  bool has_glyph(const FontFamily& family, char32_t c);
+    float row_height(const FontId& font);
+    float glyph_width(const FontId& font, char32_t c);
+    // True when some font of the family has the character (no replacement glyph needed).
+    bool has_glyph(const FontFamily& family, char32_t c);
 
-  // The atlas changes since the last call: the whole image the first time,
-  // after it grew (new size) and after a restart; otherwise patches of newly
-  // drawn glyphs.
-  std::optional<ImageDelta> take_atlas_delta();
-  std::array<std::size_t, 2> atlas_size() const;
-  // The atlas as the texture holds it (for software rendering in tests).
-  ColorImage atlas_image() const;
-  std::size_t rasterized_glyph_count() const;
-  std::size_t cached_galley_count() const;
+    // The atlas changes since the last call: the whole image the first time,
+    // after it grew (new size) and after a restart; otherwise patches of newly
+    // drawn glyphs.
+    std::optional<ImageDelta> take_atlas_delta();
+    std::array<std::size_t, 2> atlas_size() const;
+    // The atlas as the texture holds it (for software rendering in tests).
+    ColorImage atlas_image() const;
+    std::size_t rasterized_glyph_count() const;
+    std::size_t cached_galley_count() const;
 
-  struct Impl;
+    struct Impl;
 
- private:
-  std::unique_ptr<Impl> impl_;
-  FontDefinitions definitions_;
-  std::vector<std::string> load_errors_;
-  float pixels_per_point_ = 1.0f;
-  std::size_t max_texture_side_ = 2048;
+private:
+    std::unique_ptr<Impl> impl_;
+    FontDefinitions definitions_;
+    std::vector<std::string> load_errors_;
+    float pixels_per_point_ = 1.0f;
+    std::size_t max_texture_side_ = 2048;
 };
 
 // Text mesh of a text shape: glyph quads with atlas uvs, backgrounds,

@@ -16,10 +16,10 @@ const char* game_mode_display(GameMode mode) {
 const char* game_mode_debug(GameMode mode) { return mode == GameMode::LowGrade ? "LowGrade" : "HighGrade"; }
 
 const EditionOffsets& edition_offsets(GameMode mode) {
-    static constexpr EditionOffsets kLow{0x5BD9E08, 0x5B460D0, 0x882160,  0x880360,  0x880CD0, 0x8810B0,
-                                         0x5C47360, 0x5C47320, 0xB5C63A,  0x5BD9E0C, 0x1BF21C0};
-    static constexpr EditionOffsets kHigh{0xE811A38, 0xE77DCF8, 0x89DC20,  0x89BE10,  0x89C780, 0x89CB50,
-                                          0xE87EF90, 0xE87EF50, 0xB7AF44,  0xE811A3C, 0x1C49D50};
+    static constexpr EditionOffsets kLow{0x5BD9E08, 0x5B460D0, 0x882160, 0x880360,  0x880CD0, 0x8810B0,
+                                         0x5C47360, 0x5C47320, 0xB5C63A, 0x5BD9E0C, 0x1BF21C0};
+    static constexpr EditionOffsets kHigh{0xE811A38, 0xE77DCF8, 0x89DC20, 0x89BE10,  0x89C780, 0x89CB50,
+                                          0xE87EF90, 0xE87EF50, 0xB7AF44, 0xE811A3C, 0x1C49D50};
     return mode == GameMode::LowGrade ? kLow : kHigh;
 }
 
@@ -88,8 +88,8 @@ Addresses wait_for_game_module() {
 }
 
 std::optional<GameCamera> read_game_camera(const Addresses& addresses) {
-    HWND hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(*reinterpret_cast<const volatile std::uint32_t*>(
-        static_cast<std::uintptr_t>(addresses.hwnd))));
+    HWND hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(
+        *reinterpret_cast<const volatile std::uint32_t*>(static_cast<std::uintptr_t>(addresses.hwnd))));
     RECT rect{};
     if (!GetClientRect(hwnd, &rect)) {
         log::error(kLogAddress, Error::last_os().full_text());
@@ -102,8 +102,7 @@ std::optional<GameCamera> read_game_camera(const Addresses& addresses) {
                 reinterpret_cast<const void*>(static_cast<std::uintptr_t>(addresses.projection_matrix)),
                 sizeof camera.projection);
     multiply_matrices(camera.view, camera.projection, camera.view_projection);
-    std::memcpy(camera.position,
-                reinterpret_cast<const void*>(static_cast<std::uintptr_t>(addresses.camera_position)),
+    std::memcpy(camera.position, reinterpret_cast<const void*>(static_cast<std::uintptr_t>(addresses.camera_position)),
                 sizeof camera.position);
     camera.viewport[0] = static_cast<float>(rect.right - rect.left);
     camera.viewport[1] = static_cast<float>(rect.bottom - rect.top);

@@ -39,8 +39,8 @@ static_assert(sizeof(Addresses) == 52);
 
 // Offsets of one edition, in the order of the fields after `mhfo_info`.
 struct EditionOffsets {
-    std::uint32_t hwnd, game_state, lobby_update, quest_update, quest_ending_update, quest_complete_update,
-        view_matrix, projection_matrix, rendering_stuff, d3d_device, camera_position;
+    std::uint32_t hwnd, game_state, lobby_update, quest_update, quest_ending_update, quest_complete_update, view_matrix,
+        projection_matrix, rendering_stuff, d3d_device, camera_position;
 };
 const EditionOffsets& edition_offsets(GameMode mode);
 

@@ -17,16 +17,114 @@ namespace velko {
 
 namespace {
 
-constexpr std::array<std::string_view, 108> kKeyNames = {
-    "ArrowDown", "ArrowLeft", "ArrowRight", "ArrowUp", "Escape", "Tab", "Backspace", "Enter", "Space",
-    "Insert", "Delete", "Home", "End", "PageUp", "PageDown", "Copy", "Cut", "Paste", "Colon", "Comma",
-    "Backslash", "Slash", "Pipe", "Questionmark", "Exclamationmark", "OpenBracket", "CloseBracket",
-    "OpenCurlyBracket", "CloseCurlyBracket", "Backtick", "Minus", "Period", "Plus", "Equals", "Semicolon",
-    "Quote", "Num0", "Num1", "Num2", "Num3", "Num4", "Num5", "Num6", "Num7", "Num8", "Num9", "A", "B", "C",
-    "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X",
-    "Y", "Z", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "F13", "F14", "F15",
-    "F16", "F17", "F18", "F19", "F20", "F21", "F22", "F23", "F24", "F25", "F26", "F27", "F28", "F29", "F30",
-    "F31", "F32", "F33", "F34", "F35", "BrowserBack"};
+constexpr std::array<std::string_view, 108> kKeyNames = {"ArrowDown",
+                                                         "ArrowLeft",
+                                                         "ArrowRight",
+                                                         "ArrowUp",
+                                                         "Escape",
+                                                         "Tab",
+                                                         "Backspace",
+                                                         "Enter",
+                                                         "Space",
+                                                         "Insert",
+                                                         "Delete",
+                                                         "Home",
+                                                         "End",
+                                                         "PageUp",
+                                                         "PageDown",
+                                                         "Copy",
+                                                         "Cut",
+                                                         "Paste",
+                                                         "Colon",
+                                                         "Comma",
+                                                         "Backslash",
+                                                         "Slash",
+                                                         "Pipe",
+                                                         "Questionmark",
+                                                         "Exclamationmark",
+                                                         "OpenBracket",
+                                                         "CloseBracket",
+                                                         "OpenCurlyBracket",
+                                                         "CloseCurlyBracket",
+                                                         "Backtick",
+                                                         "Minus",
+                                                         "Period",
+                                                         "Plus",
+                                                         "Equals",
+                                                         "Semicolon",
+                                                         "Quote",
+                                                         "Num0",
+                                                         "Num1",
+                                                         "Num2",
+                                                         "Num3",
+                                                         "Num4",
+                                                         "Num5",
+                                                         "Num6",
+                                                         "Num7",
+                                                         "Num8",
+                                                         "Num9",
+                                                         "A",
+                                                         "B",
+                                                         "C",
+                                                         "D",
+                                                         "E",
+                                                         "F",
+                                                         "G",
+                                                         "H",
+                                                         "I",
+                                                         "J",
+                                                         "K",
+                                                         "L",
+                                                         "M",
+                                                         "N",
+                                                         "O",
+                                                         "P",
+                                                         "Q",
+                                                         "R",
+                                                         "S",
+                                                         "T",
+                                                         "U",
+                                                         "V",
+                                                         "W",
+                                                         "X",
+                                                         "Y",
+                                                         "Z",
+                                                         "F1",
+                                                         "F2",
+                                                         "F3",
+                                                         "F4",
+                                                         "F5",
+                                                         "F6",
+                                                         "F7",
+                                                         "F8",
+                                                         "F9",
+                                                         "F10",
+                                                         "F11",
+                                                         "F12",
+                                                         "F13",
+                                                         "F14",
+                                                         "F15",
+                                                         "F16",
+                                                         "F17",
+                                                         "F18",
+                                                         "F19",
+                                                         "F20",
+                                                         "F21",
+                                                         "F22",
+                                                         "F23",
+                                                         "F24",
+                                                         "F25",
+                                                         "F26",
+                                                         "F27",
+                                                         "F28",
+                                                         "F29",
+                                                         "F30",
+                                                         "F31",
+                                                         "F32",
+                                                         "F33",
+                                                         "F34",
+                                                         "F35",
+                                                         "BrowserBack"};
 
 // ---- writing ----
 
@@ -90,7 +188,9 @@ void append_vec2(std::string& out, std::string_view header, const ConfigVec2& v)
 struct Reader {
     std::string where;  // dotted key path of the table read, "" at the top
 
-    std::string name(std::string_view key) const { return where.empty() ? std::string(key) : where + "." + std::string(key); }
+    std::string name(std::string_view key) const {
+        return where.empty() ? std::string(key) : where + "." + std::string(key);
+    }
 
     Error missing(std::string_view key) const {
         std::string text = "missing field `" + std::string(key) + "`";
@@ -133,8 +233,8 @@ std::optional<Error> read_uint(const toml::table& t, const Reader& r, std::strin
     if (!n->is_integer()) return r.wrong_type(key, *n, "an unsigned integer");
     std::int64_t v = n->as_integer()->get();
     if (v < 0 || static_cast<std::uint64_t>(v) > max)
-        return Error("invalid value for `" + r.name(key) + "`: " + std::to_string(v) + ", expected an integer from 0 to " +
-                     std::to_string(max));
+        return Error("invalid value for `" + r.name(key) + "`: " + std::to_string(v) +
+                     ", expected an integer from 0 to " + std::to_string(max));
     out = static_cast<std::uint64_t>(v);
     return std::nullopt;
 }
@@ -215,10 +315,14 @@ bool valid_utf8(std::string_view s) {
         }
         std::size_t len;
         std::uint32_t cp;
-        if ((c & 0xe0) == 0xc0) len = 2, cp = c & 0x1f;
-        else if ((c & 0xf0) == 0xe0) len = 3, cp = c & 0x0f;
-        else if ((c & 0xf8) == 0xf0) len = 4, cp = c & 0x07;
-        else return false;
+        if ((c & 0xe0) == 0xc0)
+            len = 2, cp = c & 0x1f;
+        else if ((c & 0xf0) == 0xe0)
+            len = 3, cp = c & 0x0f;
+        else if ((c & 0xf8) == 0xf0)
+            len = 4, cp = c & 0x07;
+        else
+            return false;
         if (i + len > s.size()) return false;
         for (std::size_t k = 1; k < len; ++k) {
             unsigned char cc = s[i + k];

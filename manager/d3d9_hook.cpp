@@ -129,8 +129,7 @@ Overlay* init_overlay(IDirect3DDevice9* device) {
     // that arrives in between is forwarded. The W form keeps a Unicode
     // window Unicode.
     g_original_wnd_proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
-    const LONG_PTR previous =
-        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&overlay_wnd_proc));
+    const LONG_PTR previous = SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&overlay_wnd_proc));
     if (previous && previous != reinterpret_cast<LONG_PTR>(&overlay_wnd_proc)) {
         g_original_wnd_proc = reinterpret_cast<WNDPROC>(previous);
     }

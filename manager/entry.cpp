@@ -33,8 +33,7 @@ void dll_entry(HINSTANCE module, DWORD reason) {
             // inside the overlay.
             save_at_detach();
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

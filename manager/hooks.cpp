@@ -42,7 +42,8 @@ Result<GameHooks> install_game_hooks(const Addresses& addresses) {
     made.hooks.reserve(std::size(kRows));
     for (const HookRow& row : kRows) {
         const std::uint32_t at = addresses.*row.address;
-        auto hook = detour::CodeHook::install(reinterpret_cast<void*>(static_cast<std::uintptr_t>(at)), row.callback, 0);
+        auto hook =
+            detour::CodeHook::install(reinterpret_cast<void*>(static_cast<std::uintptr_t>(at)), row.callback, 0);
         if (!hook) return hook.take_error();  // `made` removes the earlier ones
         made.hooks.push_back(std::move(*hook));
         log::debug(kLogHooks, row.line + hex_address(at));
@@ -52,9 +53,7 @@ Result<GameHooks> install_game_hooks(const Addresses& addresses) {
 
 void on_lobby_update_hook(detour::HookRegisters*, std::uintptr_t) { game_event(GameEvent::LobbyUpdate); }
 void on_quest_update_hook(detour::HookRegisters*, std::uintptr_t) { game_event(GameEvent::QuestUpdate); }
-void on_quest_ending_update_hook(detour::HookRegisters*, std::uintptr_t) {
-    game_event(GameEvent::QuestEndingUpdate);
-}
+void on_quest_ending_update_hook(detour::HookRegisters*, std::uintptr_t) { game_event(GameEvent::QuestEndingUpdate); }
 void on_quest_complete_update_hook(detour::HookRegisters*, std::uintptr_t) {
     game_event(GameEvent::QuestCompleteUpdate);
 }

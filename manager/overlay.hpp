@@ -67,7 +67,7 @@ Duration duration_between(std::int64_t from, std::int64_t to, std::int64_t frequ
 // The Present timings of the frame statistics.
 struct PresentTimings {
     std::uint64_t frame_count = 0;
-    std::int64_t overlay_start = 0;   // counter instants
+    std::int64_t overlay_start = 0;  // counter instants
     std::int64_t overlay_end = 0;
     std::int64_t last_frame_end = 0;  // the record's creation until the first frame
     Duration frame_duration;

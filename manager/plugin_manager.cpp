@@ -24,8 +24,8 @@ VelkoPluginObject blank_object() {
     std::memset(&o, 0, sizeof o);
     o.name = stable::make_string({});
     o.subtitle = stable::make_string({});
-    for (VelkoOptEventFn* cb : {&o.on_lobby_update, &o.on_quest_update, &o.on_quest_ending_update,
-                                &o.on_quest_complete_update, &o.on_save})
+    for (VelkoOptEventFn* cb :
+         {&o.on_lobby_update, &o.on_quest_update, &o.on_quest_ending_update, &o.on_quest_complete_update, &o.on_save})
         cb->tag = VELKO_ABSENT;
     o.manager_ui.tag = VELKO_ABSENT;
     o.overlay_ui.tag = VELKO_ABSENT;
@@ -207,7 +207,8 @@ std::unique_ptr<PluginManager> plugin_manager_new(const Addresses& addresses, Lo
     m->context.camera = camera ? *camera : identity_camera();
     m->context.fonts = fonts;
     std::memset(&m->context.shared_textures, 0, sizeof m->context.shared_textures);
-    m->context.shared_textures.map = stable::make_map<stable::StringKeyTraits<VelkoSharedTexture>>(stable::random_seed());
+    m->context.shared_textures.map =
+        stable::make_map<stable::StringKeyTraits<VelkoSharedTexture>>(stable::random_seed());
     return m;
 }
 
@@ -247,7 +248,8 @@ Result<std::vector<PluginEntry>> scan_plugin_dir(const std::filesystem::path& di
         }
         if (!FindNextFileW(h, &found)) {
             DWORD code = GetLastError();
-            if (code != ERROR_NO_MORE_FILES) log::error(kLog, "Error reading directory entry: " + Error::os(code).full_text());
+            if (code != ERROR_NO_MORE_FILES)
+                log::error(kLog, "Error reading directory entry: " + Error::os(code).full_text());
             more = false;
         }
     }
@@ -422,8 +424,9 @@ void spawn_plugin_saves(std::vector<PluginEntry>& entries) {
     std::vector<std::thread> started;
     for (PluginEntry& e : entries) {
         if (!e.object || e.object->on_save.tag != VELKO_PRESENT) continue;
-        started.push_back(spawn([lock = e.save_lock, gen = e.save_lock->generation.load(),
-                                 fn = e.object->on_save.fn] { plugin_save_worker(lock, gen, fn); }));
+        started.push_back(spawn([lock = e.save_lock, gen = e.save_lock->generation.load(), fn = e.object->on_save.fn] {
+            plugin_save_worker(lock, gen, fn);
+        }));
     }
     for (std::thread& t : started) t.detach();
 }

@@ -129,8 +129,8 @@ struct PluginManager {
     PluginManager(const PluginManager&) = delete;
     // Plug-ins may read the camera with aligned SSE loads; plain new on this
     // target gives only malloc's 8 bytes, although it assumes 16.
-    static void* operator new(std::size_t size) { return ::operator new(size, std::align_val_t{alignof(GameCamera)}); }
-    static void operator delete(void* p) { ::operator delete(p, std::align_val_t{alignof(GameCamera)}); }
+    static void* operator new(std::size_t size) { return ::operator new (size, std::align_val_t{alignof(GameCamera)}); }
+    static void operator delete(void* p) { ::operator delete (p, std::align_val_t{alignof(GameCamera)}); }
     PluginManager& operator=(const PluginManager&) = delete;
     ~PluginManager();
 

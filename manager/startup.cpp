@@ -75,7 +75,10 @@ Result<std::filesystem::path> find_module_dir(HMODULE module) {
 }
 
 Result<void> create_manager_folders(const std::filesystem::path& dir) {
-    static constexpr struct { const wchar_t* name; const char* what; } kFolders[] = {
+    static constexpr struct {
+        const wchar_t* name;
+        const char* what;
+    } kFolders[] = {
         {L"velko_plugins", "plugins"},
         {L"velko_config", "config"},
         {L"velko_fonts", "fonts"},

@@ -11,48 +11,46 @@
 namespace velko::overlay {
 
 std::int32_t clip_coordinate(float v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0f) return std::numeric_limits<std::int32_t>::max();
-  if (v <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
-  return std::int32_t(v);
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0f) return std::numeric_limits<std::int32_t>::max();
+    if (v <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+    return std::int32_t(v);
 }
 
-GpuVertex to_gpu_vertex(const gui::Vertex& v) {
-  return {v.pos.x, v.pos.y, 0.0f, to_d3dcolor(v.color), v.uv.x, v.uv.y};
-}
+GpuVertex to_gpu_vertex(const gui::Vertex& v) { return {v.pos.x, v.pos.y, 0.0f, to_d3dcolor(v.color), v.uv.x, v.uv.y}; }
 
 std::optional<GpuMesh> convert_mesh(const gui::Mesh& mesh, const gui::Rect& clip_rect) {
-  if (mesh.indices.empty() || mesh.indices.size() % 3 != 0) return std::nullopt;
-  const gui::Rect& c = clip_rect;
-  if (std::isnan(c.min.x) || std::isnan(c.min.y) || std::isnan(c.max.x) || std::isnan(c.max.y)) return std::nullopt;
-  GpuMesh out;
-  out.clip = {clip_coordinate(c.min.x), clip_coordinate(c.min.y), clip_coordinate(c.max.x), clip_coordinate(c.max.y)};
-  if (out.clip.right <= out.clip.left || out.clip.bottom <= out.clip.top) return std::nullopt;
-  const std::size_t n = mesh.vertices.size();
-  // Direct3D would read past the vertices of this mesh.
-  for (std::uint32_t i : mesh.indices)
-    if (i >= n) return std::nullopt;
-  out.texture = mesh.texture_id;
-  out.vertex_count = std::uint32_t(n);
-  out.index_count = std::uint32_t(mesh.indices.size());
-  out.vertices.reserve(n);
-  for (const auto& v : mesh.vertices) out.vertices.push_back(to_gpu_vertex(v));
-  out.indices = mesh.indices;
-  return out;
+    if (mesh.indices.empty() || mesh.indices.size() % 3 != 0) return std::nullopt;
+    const gui::Rect& c = clip_rect;
+    if (std::isnan(c.min.x) || std::isnan(c.min.y) || std::isnan(c.max.x) || std::isnan(c.max.y)) return std::nullopt;
+    GpuMesh out;
+    out.clip = {clip_coordinate(c.min.x), clip_coordinate(c.min.y), clip_coordinate(c.max.x), clip_coordinate(c.max.y)};
+    if (out.clip.right <= out.clip.left || out.clip.bottom <= out.clip.top) return std::nullopt;
+    const std::size_t n = mesh.vertices.size();
+    // Direct3D would read past the vertices of this mesh.
+    for (std::uint32_t i : mesh.indices)
+        if (i >= n) return std::nullopt;
+    out.texture = mesh.texture_id;
+    out.vertex_count = std::uint32_t(n);
+    out.index_count = std::uint32_t(mesh.indices.size());
+    out.vertices.reserve(n);
+    for (const auto& v : mesh.vertices) out.vertices.push_back(to_gpu_vertex(v));
+    out.indices = mesh.indices;
+    return out;
 }
 
 std::vector<DrawRecord> collect_meshes(const std::vector<gui::ClippedPrimitive>& primitives,
                                        std::vector<GpuVertex>& vertices, std::vector<std::uint32_t>& indices) {
-  std::vector<DrawRecord> records;
-  records.reserve(primitives.size());
-  for (const auto& p : primitives) {
-    auto m = convert_mesh(p.mesh, p.clip_rect);
-    if (!m) continue;
-    vertices.insert(vertices.end(), m->vertices.begin(), m->vertices.end());
-    indices.insert(indices.end(), m->indices.begin(), m->indices.end());
-    records.push_back({m->texture, m->clip, m->vertex_count, m->index_count});
-  }
-  return records;
+    std::vector<DrawRecord> records;
+    records.reserve(primitives.size());
+    for (const auto& p : primitives) {
+        auto m = convert_mesh(p.mesh, p.clip_rect);
+        if (!m) continue;
+        vertices.insert(vertices.end(), m->vertices.begin(), m->vertices.end());
+        indices.insert(indices.end(), m->indices.begin(), m->indices.end());
+        records.push_back({m->texture, m->clip, m->vertex_count, m->index_count});
+    }
+    return records;
 }
 
 OverlayRenderer::OverlayRenderer(IDirect3DDevice9* device, HWND hwnd, InputPlatform input_platform)
@@ -61,22 +59,22 @@ OverlayRenderer::OverlayRenderer(IDirect3DDevice9* device, HWND hwnd, InputPlatf
       hwnd_(hwnd) {}
 
 void OverlayRenderer::on_reset() {
-  release_mesh_buffers(buffers_);
-  textures_.release_textures();
-  state_blocks_.release();
-  reset_pending_ = true;
-  skip_frames_ = kSkipFrames;
+    release_mesh_buffers(buffers_);
+    textures_.release_textures();
+    state_blocks_.release();
+    reset_pending_ = true;
+    skip_frames_ = kSkipFrames;
 }
 
 void OverlayRenderer::rebuild(IDirect3DDevice9* device) {
-  MeshBuffers fresh = create_mesh_buffers(device, kStartCapacity, kStartCapacity);
-  buffers_ = std::move(fresh);
-  hand_textures_to_3d(sink_, textures_.recreate_textures(device));
-  draw_records_.clear();
-  index_count_ = 0;
-  vertex_count_ = 0;
-  reset_pending_ = false;
-  if (rebuild_handler_) rebuild_handler_();
+    MeshBuffers fresh = create_mesh_buffers(device, kStartCapacity, kStartCapacity);
+    buffers_ = std::move(fresh);
+    hand_textures_to_3d(sink_, textures_.recreate_textures(device));
+    draw_records_.clear();
+    index_count_ = 0;
+    vertex_count_ = 0;
+    reset_pending_ = false;
+    if (rebuild_handler_) rebuild_handler_();
 }
 
 namespace {
@@ -84,122 +82,127 @@ namespace {
 // Present comes after the game's EndScene: the plug-ins' 3D pass and the GUI
 // draw need a scene of their own.
 class SceneScope {
- public:
-  explicit SceneScope(IDirect3DDevice9* device) : device_(device), own_(SUCCEEDED(device->BeginScene())) {}
-  ~SceneScope() {
-    if (own_) device_->EndScene();
-  }
-  SceneScope(const SceneScope&) = delete;
-  SceneScope& operator=(const SceneScope&) = delete;
+public:
+    explicit SceneScope(IDirect3DDevice9* device) : device_(device), own_(SUCCEEDED(device->BeginScene())) {}
+    ~SceneScope() {
+        if (own_) device_->EndScene();
+    }
+    SceneScope(const SceneScope&) = delete;
+    SceneScope& operator=(const SceneScope&) = delete;
 
- private:
-  IDirect3DDevice9* device_;
-  bool own_;
+private:
+    IDirect3DDevice9* device_;
+    bool own_;
 };
 
 }  // namespace
 
 void OverlayRenderer::copy_to_clipboard(std::vector<std::string>& texts) {
-  // A failed copy only means nothing was copied.
-  for (auto& t : texts) (void)set_clipboard_text(std::move(t));
+    // A failed copy only means nothing was copied.
+    for (auto& t : texts) (void)set_clipboard_text(std::move(t));
 }
 
 void OverlayRenderer::present_overlay(IDirect3DDevice9* device) {
-  draw_calls_ = 0;
-  if (FAILED(device->TestCooperativeLevel())) return;
-  if (skip_frames_ != 0) {
-    if (reset_pending_) rebuild(device);
-    --skip_frames_;
-    return;
-  }
+    draw_calls_ = 0;
+    if (FAILED(device->TestCooperativeLevel())) return;
+    if (skip_frames_ != 0) {
+        if (reset_pending_) rebuild(device);
+        --skip_frames_;
+        return;
+    }
 
-  if (shared_textures_) {
-    auto list = shared_textures_();
-    if (!list.empty()) hand_textures_to_3d(sink_, textures_.allocate_user_textures(device, std::move(list)));
-  }
+    if (shared_textures_) {
+        auto list = shared_textures_();
+        if (!list.empty()) hand_textures_to_3d(sink_, textures_.allocate_user_textures(device, std::move(list)));
+    }
 
-  // A window without a client area (minimised, being destroyed) gets no
-  // overlay frame; its input stays queued for the next one.
-  RECT client{};
-  if (!GetClientRect(hwnd_, &client) || client.right - client.left <= 0 || client.bottom - client.top <= 0) return;
-  auto input = input_.collect_input();
-  if (!input) return;
+    // A window without a client area (minimised, being destroyed) gets no
+    // overlay frame; its input stays queued for the next one.
+    RECT client{};
+    if (!GetClientRect(hwnd_, &client) || client.right - client.left <= 0 || client.bottom - client.top <= 0) return;
+    auto input = input_.collect_input();
+    if (!input) return;
 
-  GuiOutput out = gui_pass_ ? gui_pass_(std::move(*input)) : GuiOutput{};
-  if (!out.textures.set.empty()) textures_.process_texture_deltas(device, out.textures);
+    GuiOutput out = gui_pass_ ? gui_pass_(std::move(*input)) : GuiOutput{};
+    if (!out.textures.set.empty()) textures_.process_texture_deltas(device, out.textures);
 
-  if (out.shapes.empty()) {
+    if (out.shapes.empty()) {
+        textures_.free_textures(out.textures);
+        copy_to_clipboard(out.copied_text);
+        if (overlay_3d_) {
+            SceneScope scene(device);
+            if (auto r = overlay_3d_->render_overlay_3d(device, true); !r)
+                fatal("Velko3D draw error: " + r.error().full_text());
+        }
+        return;
+    }
+
+    std::vector<gui::ClippedPrimitive> primitives = gui::tessellate_shapes(out.pixels_per_point, {}, out.shapes);
+    frame_vertices_.clear();
+    frame_indices_.clear();
+    frame_vertices_.reserve(std::size_t(vertex_count_) + 512);
+    frame_indices_.reserve(std::size_t(index_count_) + 512);
+    draw_records_ = collect_meshes(primitives, frame_vertices_, frame_indices_);
+    vertex_count_ = std::uint32_t(frame_vertices_.size());
+    index_count_ = std::uint32_t(frame_indices_.size());
+    upload_vertices(buffers_, device, frame_vertices_);
+    upload_indices(buffers_, device, frame_indices_);
+
+    if (auto r = capture_game_state(state_blocks_, device); !r)
+        fatal("Failed to backup state: " + r.error().full_text());
+    {
+        SceneScope scene(device);
+        if (overlay_3d_) {
+            if (auto r = overlay_3d_->render_overlay_3d(device, false); !r)
+                fatal("Velko3D draw error: " + r.error().full_text());
+        }
+        draw(device, client);
+    }
     textures_.free_textures(out.textures);
     copy_to_clipboard(out.copied_text);
-    if (overlay_3d_) {
-      SceneScope scene(device);
-      if (auto r = overlay_3d_->render_overlay_3d(device, true); !r) fatal("Velko3D draw error: " + r.error().full_text());
-    }
-    return;
-  }
-
-  std::vector<gui::ClippedPrimitive> primitives = gui::tessellate_shapes(out.pixels_per_point, {}, out.shapes);
-  frame_vertices_.clear();
-  frame_indices_.clear();
-  frame_vertices_.reserve(std::size_t(vertex_count_) + 512);
-  frame_indices_.reserve(std::size_t(index_count_) + 512);
-  draw_records_ = collect_meshes(primitives, frame_vertices_, frame_indices_);
-  vertex_count_ = std::uint32_t(frame_vertices_.size());
-  index_count_ = std::uint32_t(frame_indices_.size());
-  upload_vertices(buffers_, device, frame_vertices_);
-  upload_indices(buffers_, device, frame_indices_);
-
-  if (auto r = capture_game_state(state_blocks_, device); !r) fatal("Failed to backup state: " + r.error().full_text());
-  {
-    SceneScope scene(device);
-    if (overlay_3d_) {
-      if (auto r = overlay_3d_->render_overlay_3d(device, false); !r) fatal("Velko3D draw error: " + r.error().full_text());
-    }
-    draw(device, client);
-  }
-  textures_.free_textures(out.textures);
-  copy_to_clipboard(out.copied_text);
-  if (auto r = restore_game_state(state_blocks_); !r) fatal("Failed to restore state: " + r.error().full_text());
+    if (auto r = restore_game_state(state_blocks_); !r) fatal("Failed to restore state: " + r.error().full_text());
 }
 
 void OverlayRenderer::draw(IDirect3DDevice9* device, const RECT& client) {
-  // The viewport and scissor rectangles must lie inside the render target.
-  LONG target_w = client.right - client.left, target_h = client.bottom - client.top;
-  {
-    Com<IDirect3DSurface9> rt;
-    D3DSURFACE_DESC desc{};
-    if (SUCCEEDED(device->GetRenderTarget(0, rt.put())) && rt && SUCCEEDED(rt->GetDesc(&desc))) {
-      target_w = std::min<LONG>(target_w, LONG(desc.Width));
-      target_h = std::min<LONG>(target_h, LONG(desc.Height));
+    // The viewport and scissor rectangles must lie inside the render target.
+    LONG target_w = client.right - client.left, target_h = client.bottom - client.top;
+    {
+        Com<IDirect3DSurface9> rt;
+        D3DSURFACE_DESC desc{};
+        if (SUCCEEDED(device->GetRenderTarget(0, rt.put())) && rt && SUCCEEDED(rt->GetDesc(&desc))) {
+            target_w = std::min<LONG>(target_w, LONG(desc.Width));
+            target_h = std::min<LONG>(target_h, LONG(desc.Height));
+        }
     }
-  }
-  D3DVIEWPORT9 vp{0, 0, DWORD(std::max<LONG>(target_w, 0)), DWORD(std::max<LONG>(target_h, 0)), 0.0f, 1.0f};
-  if (auto r = setup_render_state(state_blocks_, device, vp); !r) fatal("Failed to setup state: " + r.error().full_text());
+    D3DVIEWPORT9 vp{0, 0, DWORD(std::max<LONG>(target_w, 0)), DWORD(std::max<LONG>(target_h, 0)), 0.0f, 1.0f};
+    if (auto r = setup_render_state(state_blocks_, device, vp); !r)
+        fatal("Failed to setup state: " + r.error().full_text());
 
-  if (!buffers_.vertex_buffer) fatal("unable to get vertex buffer");
-  if (FAILED(device->SetStreamSource(0, buffers_.vertex_buffer.get(), 0, sizeof(GpuVertex))))
-    fatal("unable to set vertex stream source");
-  if (!buffers_.index_buffer) fatal("unable to get index buffer");
-  if (FAILED(device->SetIndices(buffers_.index_buffer.get()))) fatal("unable to set index buffer");
+    if (!buffers_.vertex_buffer) fatal("unable to get vertex buffer");
+    if (FAILED(device->SetStreamSource(0, buffers_.vertex_buffer.get(), 0, sizeof(GpuVertex))))
+        fatal("unable to set vertex stream source");
+    if (!buffers_.index_buffer) fatal("unable to get index buffer");
+    if (FAILED(device->SetIndices(buffers_.index_buffer.get()))) fatal("unable to set index buffer");
 
-  std::uint32_t base_vertex = 0, first_index = 0;
-  for (const auto& rec : draw_records_) {
-    const RECT scissor{std::max<LONG>(rec.clip.left, 0), std::max<LONG>(rec.clip.top, 0),
-                       std::min<LONG>(rec.clip.right, LONG(vp.Width)), std::min<LONG>(rec.clip.bottom, LONG(vp.Height))};
-    IDirect3DTexture9* texture = nullptr;
-    const bool visible = scissor.right > scissor.left && scissor.bottom > scissor.top;
-    if (visible) texture = textures_.get_texture(rec.texture);
-    if (visible && texture) {
-      if (FAILED(device->SetScissorRect(&scissor))) fatal("unable to set scissor rect");
-      if (FAILED(device->SetTexture(0, texture))) fatal("unable to set texture");
-      if (FAILED(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, INT(base_vertex), 0, rec.vertex_count, first_index,
-                                              rec.index_count / 3)))
-        fatal("unable to draw indexed prims");
-      ++draw_calls_;
+    std::uint32_t base_vertex = 0, first_index = 0;
+    for (const auto& rec : draw_records_) {
+        const RECT scissor{std::max<LONG>(rec.clip.left, 0), std::max<LONG>(rec.clip.top, 0),
+                           std::min<LONG>(rec.clip.right, LONG(vp.Width)),
+                           std::min<LONG>(rec.clip.bottom, LONG(vp.Height))};
+        IDirect3DTexture9* texture = nullptr;
+        const bool visible = scissor.right > scissor.left && scissor.bottom > scissor.top;
+        if (visible) texture = textures_.get_texture(rec.texture);
+        if (visible && texture) {
+            if (FAILED(device->SetScissorRect(&scissor))) fatal("unable to set scissor rect");
+            if (FAILED(device->SetTexture(0, texture))) fatal("unable to set texture");
+            if (FAILED(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, INT(base_vertex), 0, rec.vertex_count,
+                                                    first_index, rec.index_count / 3)))
+                fatal("unable to draw indexed prims");
+            ++draw_calls_;
+        }
+        first_index += rec.index_count;
+        base_vertex += rec.vertex_count;
     }
-    first_index += rec.index_count;
-    base_vertex += rec.vertex_count;
-  }
 }
 
 }  // namespace velko::overlay

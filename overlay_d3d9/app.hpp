@@ -25,24 +25,24 @@
 namespace velko::overlay {
 
 struct ClipRect {
-  std::int32_t left = 0, top = 0, right = 0, bottom = 0;
-  bool operator==(const ClipRect&) const = default;
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const ClipRect&) const = default;
 };
 
 struct DrawRecord {
-  gui::TextureId texture;
-  ClipRect clip;
-  std::uint32_t vertex_count = 0;
-  std::uint32_t index_count = 0;
+    gui::TextureId texture;
+    ClipRect clip;
+    std::uint32_t vertex_count = 0;
+    std::uint32_t index_count = 0;
 };
 
 struct GpuMesh {
-  gui::TextureId texture;
-  ClipRect clip;
-  std::uint32_t vertex_count = 0;
-  std::uint32_t index_count = 0;
-  std::vector<GpuVertex> vertices;
-  std::vector<std::uint32_t> indices;  // relative to the mesh's first vertex
+    gui::TextureId texture;
+    ClipRect clip;
+    std::uint32_t vertex_count = 0;
+    std::uint32_t index_count = 0;
+    std::vector<GpuVertex> vertices;
+    std::vector<std::uint32_t> indices;  // relative to the mesh's first vertex
 };
 
 // Truncation toward zero, saturating at the int32 range, NaN giving 0.
@@ -57,81 +57,81 @@ std::vector<DrawRecord> collect_meshes(const std::vector<gui::ClippedPrimitive>&
 
 // What one GUI pass gives the renderer.
 struct GuiOutput {
-  gui::TexturesDelta textures;
-  std::vector<gui::ClippedShape> shapes;
-  float pixels_per_point = 1.0f;
-  std::vector<std::string> copied_text;  // copy-text commands, in order
+    gui::TexturesDelta textures;
+    std::vector<gui::ClippedShape> shapes;
+    float pixels_per_point = 1.0f;
+    std::vector<std::string> copied_text;  // copy-text commands, in order
 };
 using GuiPass = std::function<GuiOutput(FrameInput)>;
 
 // The plug-ins' overlay 3D pass (filled in by the 3D state).
 class Overlay3dPass {
- public:
-  virtual ~Overlay3dPass() = default;
-  virtual Result<void> render_overlay_3d(IDirect3DDevice9* device, bool save_state) = 0;
+public:
+    virtual ~Overlay3dPass() = default;
+    virtual Result<void> render_overlay_3d(IDirect3DDevice9* device, bool save_state) = 0;
 };
 
 class OverlayRenderer {
- public:
-  static constexpr std::uint8_t kSkipFrames = 10;
+public:
+    static constexpr std::uint8_t kSkipFrames = 10;
 
-  OverlayRenderer(IDirect3DDevice9* device, HWND hwnd, InputPlatform input_platform = InputPlatform::system());
+    OverlayRenderer(IDirect3DDevice9* device, HWND hwnd, InputPlatform input_platform = InputPlatform::system());
 
-  // The frame's GUI work; without one the overlay draws nothing.
-  void set_gui_pass(GuiPass pass) { gui_pass_ = std::move(pass); }
-  // Runs on the rebuild frame after a reset; the owner replaces the GUI
-  // context there (the new one taking over the old one's memory).
-  void set_rebuild_handler(std::function<void()> handler) { rebuild_handler_ = std::move(handler); }
-  // Shared textures ready to be made, asked once per drawing frame.
-  void set_shared_texture_source(std::function<std::vector<UserTextureAllocation>()> source) {
-    shared_textures_ = std::move(source);
-  }
-  void set_user_texture_sink(UserTextureSink* sink) { sink_ = sink; }
-  void set_overlay_3d(Overlay3dPass* pass) { overlay_3d_ = pass; }
+    // The frame's GUI work; without one the overlay draws nothing.
+    void set_gui_pass(GuiPass pass) { gui_pass_ = std::move(pass); }
+    // Runs on the rebuild frame after a reset; the owner replaces the GUI
+    // context there (the new one taking over the old one's memory).
+    void set_rebuild_handler(std::function<void()> handler) { rebuild_handler_ = std::move(handler); }
+    // Shared textures ready to be made, asked once per drawing frame.
+    void set_shared_texture_source(std::function<std::vector<UserTextureAllocation>()> source) {
+        shared_textures_ = std::move(source);
+    }
+    void set_user_texture_sink(UserTextureSink* sink) { sink_ = sink; }
+    void set_overlay_3d(Overlay3dPass* pass) { overlay_3d_ = pass; }
 
-  // One overlay frame; failures inside are fatal.
-  void present_overlay(IDirect3DDevice9* device);
-  // The Reset detour, before the game's Reset: no default-pool object and no
-  // state block of ours stays alive.
-  void on_reset();
-  void handle_window_message(UINT message, WPARAM wparam, LPARAM lparam) {
-    input_.handle_window_message(message, wparam, lparam);
-  }
+    // One overlay frame; failures inside are fatal.
+    void present_overlay(IDirect3DDevice9* device);
+    // The Reset detour, before the game's Reset: no default-pool object and no
+    // state block of ours stays alive.
+    void on_reset();
+    void handle_window_message(UINT message, WPARAM wparam, LPARAM lparam) {
+        input_.handle_window_message(message, wparam, lparam);
+    }
 
-  std::uint8_t skip_frames() const { return skip_frames_; }
-  bool reset_pending() const { return reset_pending_; }
-  std::uint32_t vertex_count() const { return vertex_count_; }
-  std::uint32_t index_count() const { return index_count_; }
-  const std::vector<DrawRecord>& draw_records() const { return draw_records_; }
-  std::uint32_t draw_calls() const { return draw_calls_; }
-  const MeshBuffers& buffers() const { return buffers_; }
-  TextureManager& textures() { return textures_; }
-  InputManager& input() { return input_; }
+    std::uint8_t skip_frames() const { return skip_frames_; }
+    bool reset_pending() const { return reset_pending_; }
+    std::uint32_t vertex_count() const { return vertex_count_; }
+    std::uint32_t index_count() const { return index_count_; }
+    const std::vector<DrawRecord>& draw_records() const { return draw_records_; }
+    std::uint32_t draw_calls() const { return draw_calls_; }
+    const MeshBuffers& buffers() const { return buffers_; }
+    TextureManager& textures() { return textures_; }
+    InputManager& input() { return input_; }
 
- private:
-  void rebuild(IDirect3DDevice9* device);
-  void draw(IDirect3DDevice9* device, const RECT& client);
-  void copy_to_clipboard(std::vector<std::string>& texts);
+private:
+    void rebuild(IDirect3DDevice9* device);
+    void draw(IDirect3DDevice9* device, const RECT& client);
+    void copy_to_clipboard(std::vector<std::string>& texts);
 
-  TextureManager textures_;
-  MeshBuffers buffers_;
-  InputManager input_;
-  StateBlocks state_blocks_;
-  std::vector<DrawRecord> draw_records_;
-  HWND hwnd_;
-  std::uint32_t index_count_ = 0;
-  std::uint32_t vertex_count_ = 0;
-  bool reset_pending_ = false;
-  std::uint8_t skip_frames_ = kSkipFrames;
-  std::uint32_t draw_calls_ = 0;
+    TextureManager textures_;
+    MeshBuffers buffers_;
+    InputManager input_;
+    StateBlocks state_blocks_;
+    std::vector<DrawRecord> draw_records_;
+    HWND hwnd_;
+    std::uint32_t index_count_ = 0;
+    std::uint32_t vertex_count_ = 0;
+    bool reset_pending_ = false;
+    std::uint8_t skip_frames_ = kSkipFrames;
+    std::uint32_t draw_calls_ = 0;
 
-  GuiPass gui_pass_;
-  std::function<void()> rebuild_handler_;
-  std::function<std::vector<UserTextureAllocation>()> shared_textures_;
-  UserTextureSink* sink_ = nullptr;
-  Overlay3dPass* overlay_3d_ = nullptr;
-  std::vector<GpuVertex> frame_vertices_;
-  std::vector<std::uint32_t> frame_indices_;
+    GuiPass gui_pass_;
+    std::function<void()> rebuild_handler_;
+    std::function<std::vector<UserTextureAllocation>()> shared_textures_;
+    UserTextureSink* sink_ = nullptr;
+    Overlay3dPass* overlay_3d_ = nullptr;
+    std::vector<GpuVertex> frame_vertices_;
+    std::vector<std::uint32_t> frame_indices_;
 };
 
 }  // namespace velko::overlay

@@ -29,37 +29,37 @@ SystemTheme read_system_theme();
 
 // What the input layer asks of the system; tests put their own in.
 struct InputPlatform {
-  std::function<bool(int vk)> key_held;
-  std::function<Result<std::string>()> clipboard_text;
-  static InputPlatform system();
+    std::function<bool(int vk)> key_held;
+    std::function<Result<std::string>()> clipboard_text;
+    static InputPlatform system();
 };
 
 struct FrameInput {
-  gui::RawInput raw;
-  SystemTheme theme = SystemTheme::Unknown;
+    gui::RawInput raw;
+    SystemTheme theme = SystemTheme::Unknown;
 };
 
 class InputManager {
- public:
-  explicit InputManager(HWND hwnd, InputPlatform platform = InputPlatform::system());
+public:
+    explicit InputManager(HWND hwnd, InputPlatform platform = InputPlatform::system());
 
-  // Queues the events of one message; every message still goes on to the game.
-  void handle_window_message(UINT message, WPARAM wparam, LPARAM lparam);
-  // Takes the queue. Nothing when the client area cannot be read or is empty:
-  // the frame is then skipped and the events stay queued.
-  std::optional<FrameInput> collect_input();
+    // Queues the events of one message; every message still goes on to the game.
+    void handle_window_message(UINT message, WPARAM wparam, LPARAM lparam);
+    // Takes the queue. Nothing when the client area cannot be read or is empty:
+    // the frame is then skipped and the events stay queued.
+    std::optional<FrameInput> collect_input();
 
-  const std::vector<gui::Event>& queued() const { return events_; }
-  const std::optional<gui::Modifiers>& modifiers() const { return modifiers_; }
+    const std::vector<gui::Event>& queued() const { return events_; }
+    const std::optional<gui::Modifiers>& modifiers() const { return modifiers_; }
 
- private:
-  void queue_text(char32_t c);
+private:
+    void queue_text(char32_t c);
 
-  std::vector<gui::Event> events_;
-  HWND hwnd_;
-  std::optional<gui::Modifiers> modifiers_;
-  InputPlatform platform_;
-  char16_t pending_high_surrogate_ = 0;
+    std::vector<gui::Event> events_;
+    HWND hwnd_;
+    std::optional<gui::Modifiers> modifiers_;
+    InputPlatform platform_;
+    char16_t pending_high_surrogate_ = 0;
 };
 
 // Seconds since 1601 from NtQuerySystemTime; failure is fatal.

@@ -14,10 +14,10 @@ namespace velko::overlay {
 
 // Matches FVF D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1.
 struct GpuVertex {
-  float x, y, z;
-  std::uint32_t color;  // D3DCOLOR: alpha in the top byte, then red, green, blue
-  float u, v;
-  bool operator==(const GpuVertex&) const = default;
+    float x, y, z;
+    std::uint32_t color;  // D3DCOLOR: alpha in the top byte, then red, green, blue
+    float u, v;
+    bool operator==(const GpuVertex&) const = default;
 };
 static_assert(sizeof(GpuVertex) == 24);
 
@@ -31,10 +31,10 @@ inline constexpr std::uint32_t kGrowthHeadroom = 1024;
 std::optional<std::uint32_t> grown_capacity(std::uint32_t capacity, std::size_t n);
 
 struct MeshBuffers {
-  Com<IDirect3DVertexBuffer9> vertex_buffer;
-  Com<IDirect3DIndexBuffer9> index_buffer;
-  std::uint32_t vertex_capacity = 0;
-  std::uint32_t index_capacity = 0;
+    Com<IDirect3DVertexBuffer9> vertex_buffer;
+    Com<IDirect3DIndexBuffer9> index_buffer;
+    std::uint32_t vertex_capacity = 0;
+    std::uint32_t index_capacity = 0;
 };
 
 MeshBuffers create_mesh_buffers(IDirect3DDevice9* device, std::uint32_t vertex_capacity, std::uint32_t index_capacity);

@@ -15,13 +15,13 @@
 namespace velko::overlay {
 
 struct StateBlocks {
-  Com<IDirect3DStateBlock9> overlay_block;
-  Com<IDirect3DStateBlock9> game_block;
-  // Device reset: both are made again on the next drawing frame.
-  void release() {
-    overlay_block.reset();
-    game_block.reset();
-  }
+    Com<IDirect3DStateBlock9> overlay_block;
+    Com<IDirect3DStateBlock9> game_block;
+    // Device reset: both are made again on the next drawing frame.
+    void release() {
+        overlay_block.reset();
+        game_block.reset();
+    }
 };
 
 Result<void> capture_game_state(StateBlocks& blocks, IDirect3DDevice9* device);
@@ -33,17 +33,17 @@ Result<void> restore_game_state(StateBlocks& blocks);
 std::array<float, 16> overlay_projection(float w, float h);
 
 struct RenderStateValue {
-  D3DRENDERSTATETYPE state;
-  DWORD value;
+    D3DRENDERSTATETYPE state;
+    DWORD value;
 };
 struct StageStateValue {
-  DWORD stage;
-  D3DTEXTURESTAGESTATETYPE state;
-  DWORD value;
+    DWORD stage;
+    D3DTEXTURESTAGESTATETYPE state;
+    DWORD value;
 };
 struct SamplerStateValue {
-  D3DSAMPLERSTATETYPE state;
-  DWORD value;
+    D3DSAMPLERSTATETYPE state;
+    DWORD value;
 };
 
 // What the recorded overlay block sets, in order (exposed for tests).

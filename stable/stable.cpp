@@ -102,8 +102,8 @@ std::uint8_t VELKO_CALL lock_try_for(VelkoMapLock* l, std::uint64_t timeout_ns) 
     }
 }
 
-constexpr VelkoLockTable kLockTable = {VELKO_LOCK_TABLE_MASK, nullptr, &lock_lock, &lock_try, &lock_unlock,
-                                       &lock_try_for};
+constexpr VelkoLockTable kLockTable = {VELKO_LOCK_TABLE_MASK, nullptr,      &lock_lock, &lock_try,
+                                       &lock_unlock,          &lock_try_for};
 
 void release_locked_map(VelkoMapLock& l) { release_map_lock(l); }
 
@@ -117,9 +117,7 @@ const VelkoLockTable* map_lock_table() { return &kLockTable; }
 
 VelkoMapLock make_map_lock(VelkoMap map) { return VelkoMapLock{0, map, &kLockTable}; }
 
-void release_map_lock(VelkoMapLock& l) {
-    velko_map_release(&l.value);
-}
+void release_map_lock(VelkoMapLock& l) { velko_map_release(&l.value); }
 
 VelkoSharedPtr make_shared_map_lock(VelkoMap map) {
     return make_shared<VelkoMapLock, &release_locked_map>(make_map_lock(map));

@@ -76,7 +76,8 @@ struct VecOps {
         vec->ptr = p;
         vec->cap = vec->len;
     }
-    static constexpr VelkoVecTable table = {VELKO_VEC_TABLE_MASK, nullptr, &type_id, &destroy, &grow_to, &shrink_to_fit};
+    static constexpr VelkoVecTable table = {VELKO_VEC_TABLE_MASK, nullptr, &type_id, &destroy, &grow_to,
+                                            &shrink_to_fit};
 };
 
 }  // namespace detail
@@ -255,8 +256,14 @@ public:
         Key k = it->first;
         Value v = it->second;
         items.erase(it);
-        if (out_key) std::memcpy(out_key, &k, sizeof k); else Tr::release_key(k);
-        if (out_value) std::memcpy(out_value, &v, sizeof v); else Tr::release_value(v);
+        if (out_key)
+            std::memcpy(out_key, &k, sizeof k);
+        else
+            Tr::release_key(k);
+        if (out_value)
+            std::memcpy(out_value, &v, sizeof v);
+        else
+            Tr::release_value(v);
         return 1;
     }
     static const void* VELKO_CALL get_borrowed(const VelkoMap* m, const void* bytes, std::uint32_t len) {
@@ -267,8 +274,8 @@ public:
     static void* VELKO_CALL get_mut_borrowed(VelkoMap* m, const void* bytes, std::uint32_t len) {
         return const_cast<void*>(get_borrowed(m, bytes, len));
     }
-    static std::uint8_t VELKO_CALL remove_entry_borrowed(VelkoMap* m, const void* bytes, std::uint32_t len, void* out_key,
-                                                         void* out_value) {
+    static std::uint8_t VELKO_CALL remove_entry_borrowed(VelkoMap* m, const void* bytes, std::uint32_t len,
+                                                         void* out_key, void* out_value) {
         Key k;
         if (!Tr::from_bytes(bytes, len, k)) return 0;
         return remove_entry(m, &k, out_key, out_value);
@@ -318,8 +325,14 @@ public:
             Drain* d = static_cast<Drain*>(p);
             if (d->at == d->rest.size()) return 0;
             auto& [k, v] = d->rest[d->at++];
-            if (out_key) std::memcpy(out_key, &k, sizeof k); else Tr::release_key(k);
-            if (out_value) std::memcpy(out_value, &v, sizeof v); else Tr::release_value(v);
+            if (out_key)
+                std::memcpy(out_key, &k, sizeof k);
+            else
+                Tr::release_key(k);
+            if (out_value)
+                std::memcpy(out_value, &v, sizeof v);
+            else
+                Tr::release_value(v);
             return 1;
         }
         static constexpr VelkoIterOps ops = {1, nullptr, &next};
@@ -387,9 +400,24 @@ public:
         *out = VelkoMapEntry{e, box_table<Entry>(), &Entry::ops};
     }
 
-    static constexpr VelkoMapOps ops = {VELKO_MAP_OPS_MASK, nullptr, &insert, &get, &get_mut, &remove_entry,
-                                        &get_borrowed, &get_mut_borrowed, &remove_entry_borrowed, &reserve, &clear,
-                                        &len, &capacity, &iter, &iter_mut, &drain, &into_iter, &entry};
+    static constexpr VelkoMapOps ops = {VELKO_MAP_OPS_MASK,
+                                        nullptr,
+                                        &insert,
+                                        &get,
+                                        &get_mut,
+                                        &remove_entry,
+                                        &get_borrowed,
+                                        &get_mut_borrowed,
+                                        &remove_entry_borrowed,
+                                        &reserve,
+                                        &clear,
+                                        &len,
+                                        &capacity,
+                                        &iter,
+                                        &iter_mut,
+                                        &drain,
+                                        &into_iter,
+                                        &entry};
 };
 
 template <class Tr>
@@ -452,8 +480,8 @@ struct SharedOps {
     static std::uint32_t VELKO_CALL weak_count(const VelkoSharedPtr* self) {
         return header(self->value)->weak.load(std::memory_order_acquire);
     }
-    static constexpr VelkoSharedPtrTable table = {VELKO_SHARED_PTR_TABLE_MASK, nullptr, &type_id, &release, &clone,
-                                                  &get_mut, &take, &strong_count, &weak_count};
+    static constexpr VelkoSharedPtrTable table = {
+        VELKO_SHARED_PTR_TABLE_MASK, nullptr, &type_id, &release, &clone, &get_mut, &take, &strong_count, &weak_count};
 };
 
 template <class T, void (*Release)(T&)>

@@ -80,10 +80,12 @@ std::string hex(std::uintptr_t v) {
 
 [[noreturn]] void usage(const std::string& why) {
     emit("GAME error " + why);
-    emit("usage: game [--frames N] [--screenshot FILE] [--edition low|high|both] [--reset-every N]"
-         " [--manager PATH] [--manager-first|--manager-after] [--module-delay MS] [--dir FOLDER] [--input FILE] [--linger MS]"
-         " [--wait-for-hooks] [--reset-before-present] [--invalid-reset] [--unhookable-quest-complete] [--send-messages]"
-         " [--report-camera] [--still] [--screenshot-at FRAME FILE]...");
+    emit(
+        "usage: game [--frames N] [--screenshot FILE] [--edition low|high|both] [--reset-every N]"
+        " [--manager PATH] [--manager-first|--manager-after] [--module-delay MS] [--dir FOLDER] [--input FILE] "
+        "[--linger MS]"
+        " [--wait-for-hooks] [--reset-before-present] [--invalid-reset] [--unhookable-quest-complete] [--send-messages]"
+        " [--report-camera] [--still] [--screenshot-at FRAME FILE]...");
     quit(64);
 }
 
@@ -104,31 +106,48 @@ Options parse_options() {
     };
     for (int i = 1; i < argc; ++i) {
         std::wstring a = argv[i];
-        if (a == L"--frames") o.frames = number(i);
-        else if (a == L"--screenshot") o.screenshot = value(i);
+        if (a == L"--frames")
+            o.frames = number(i);
+        else if (a == L"--screenshot")
+            o.screenshot = value(i);
         else if (a == L"--edition") {
             o.edition = value(i);
             if (o.edition != L"low" && o.edition != L"high" && o.edition != L"both") usage("bad edition");
-        } else if (a == L"--reset-every") o.reset_every = number(i);
-        else if (a == L"--manager") o.manager = value(i);
-        else if (a == L"--manager-first") o.manager_first = true;
-        else if (a == L"--manager-after") o.manager_first = false;
-        else if (a == L"--module-delay") o.module_delay_ms = number(i);
-        else if (a == L"--dir") o.dir = value(i);
-        else if (a == L"--input") o.input = value(i);
-        else if (a == L"--linger") o.linger_ms = number(i);
-        else if (a == L"--wait-for-hooks") o.wait_for_hooks = true;
-        else if (a == L"--reset-before-present") o.reset_before_present = true;
-        else if (a == L"--invalid-reset") o.invalid_reset = true;
-        else if (a == L"--unhookable-quest-complete") o.unhookable_quest_complete = true;
-        else if (a == L"--send-messages") o.send_messages = true;
-        else if (a == L"--report-camera") o.report_camera = true;
-        else if (a == L"--still") o.still = true;
+        } else if (a == L"--reset-every")
+            o.reset_every = number(i);
+        else if (a == L"--manager")
+            o.manager = value(i);
+        else if (a == L"--manager-first")
+            o.manager_first = true;
+        else if (a == L"--manager-after")
+            o.manager_first = false;
+        else if (a == L"--module-delay")
+            o.module_delay_ms = number(i);
+        else if (a == L"--dir")
+            o.dir = value(i);
+        else if (a == L"--input")
+            o.input = value(i);
+        else if (a == L"--linger")
+            o.linger_ms = number(i);
+        else if (a == L"--wait-for-hooks")
+            o.wait_for_hooks = true;
+        else if (a == L"--reset-before-present")
+            o.reset_before_present = true;
+        else if (a == L"--invalid-reset")
+            o.invalid_reset = true;
+        else if (a == L"--unhookable-quest-complete")
+            o.unhookable_quest_complete = true;
+        else if (a == L"--send-messages")
+            o.send_messages = true;
+        else if (a == L"--report-camera")
+            o.report_camera = true;
+        else if (a == L"--still")
+            o.still = true;
         else if (a == L"--screenshot-at") {
             int frame = number(i);
             o.screenshots_at.emplace_back(frame, value(i));
-        }
-        else usage("unknown option " + narrow(a));
+        } else
+            usage("unknown option " + narrow(a));
     }
     LocalFree(argv);
     // A manager starts on its own thread: give it time to act before exiting.
@@ -154,7 +173,9 @@ struct Module {
     const ModuleOffsets* offsets;
     std::uintptr_t base;
     template <class T>
-    T* at(std::uint32_t offset) const { return reinterpret_cast<T*>(base + offset); }
+    T* at(std::uint32_t offset) const {
+        return reinterpret_cast<T*>(base + offset);
+    }
     volatile std::uint32_t* counters() const { return at<volatile std::uint32_t>(offsets->counters); }
     std::uint32_t expected[4] = {0, 0, 0, 0};
 };
@@ -222,17 +243,10 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         ++g_posted_received;
     }
     switch (msg) {
-        case WM_CHAR:
-            emit("GAME wm_char " + std::to_string(static_cast<unsigned>(wp)));
-            return 0;
-        case WM_CLOSE:
-            DestroyWindow(hwnd);
-            return 0;
-        case WM_DESTROY:
-            PostQuitMessage(0);
-            return 0;
-        default:
-            return DefWindowProcW(hwnd, msg, wp, lp);
+        case WM_CHAR: emit("GAME wm_char " + std::to_string(static_cast<unsigned>(wp))); return 0;
+        case WM_CLOSE: DestroyWindow(hwnd); return 0;
+        case WM_DESTROY: PostQuitMessage(0); return 0;
+        default: return DefWindowProcW(hwnd, msg, wp, lp);
     }
 }
 
@@ -388,16 +402,14 @@ void apply_input(HWND hwnd, const InputEvent& ev) {
                 post(hwnd, WM_CHAR, ev.code, 1);
             }
             break;
-        case InputKind::Move:
-            post(hwnd, WM_MOUSEMOVE, 0, mouse_lp());
-            break;
+        case InputKind::Move: post(hwnd, WM_MOUSEMOVE, 0, mouse_lp()); break;
         case InputKind::ButtonDown:
         case InputKind::ButtonUp: {
             bool down = ev.kind == InputKind::ButtonDown;
             UINT msg = ev.button == MouseButton::Left    ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP)
                        : ev.button == MouseButton::Right ? (down ? WM_RBUTTONDOWN : WM_RBUTTONUP)
                                                          : (down ? WM_MBUTTONDOWN : WM_MBUTTONUP);
-            WPARAM mk = !down ? 0
+            WPARAM mk = !down                             ? 0
                         : ev.button == MouseButton::Left  ? MK_LBUTTON
                         : ev.button == MouseButton::Right ? MK_RBUTTON
                                                           : MK_MBUTTON;
@@ -408,7 +420,7 @@ void apply_input(HWND hwnd, const InputEvent& ev) {
             POINT p{ev.x, ev.y};
             ClientToScreen(hwnd, &p);  // wheel positions are in screen coordinates
             post(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<short>(ev.code)),
-                         MAKELPARAM(static_cast<short>(p.x), static_cast<short>(p.y)));
+                 MAKELPARAM(static_cast<short>(p.x), static_cast<short>(p.y)));
             break;
         }
     }
@@ -490,8 +502,8 @@ void make_quest_complete_unhookable(const Module& m) {
     std::uint8_t code[] = {
         0xEB, 0x00,                                      // jmp short +0
         0x69, 0x44, 0x24, 0x04, 0x93, 0x01, 0x00, 0x01,  // imul eax, [esp + 4], 0x01000193
-        0xFF, 0x05, 0, 0, 0, 0,                          // inc dword [counter]
-        0x03, 0x05, 0, 0, 0, 0,                          // add eax, [counter]
+        0xFF, 0x05, 0,    0,    0,    0,                 // inc dword [counter]
+        0x03, 0x05, 0,    0,    0,    0,                 // add eax, [counter]
         0xC3,                                            // ret
     };
     std::memcpy(code + 12, &counter, 4);
@@ -562,7 +574,8 @@ int run() {
          " reset=" + hex(reinterpret_cast<std::uintptr_t>(vtable[16])));
     const ModuleOffsets& bo = *bound.offsets;
     std::vector<Watched> game_places;
-    for (auto [name, offset] : {std::pair{"lobby_update", bo.lobby_update}, {"quest_update", bo.quest_update},
+    for (auto [name, offset] : {std::pair{"lobby_update", bo.lobby_update},
+                                {"quest_update", bo.quest_update},
                                 {"quest_ending_update", bo.quest_ending_update},
                                 {"quest_complete_update", bo.quest_complete_update},
                                 {"rendering_stuff", bo.rendering_stuff}})
@@ -642,12 +655,13 @@ int run() {
             DWORD v = 0;
             device->GetRenderState(kGameStates[s].state, &v);
             if (v != kGameStates[s].value && ++state_mismatches <= 5)
-                emit(std::string("GAME state_mismatch frame=") + std::to_string(frame) + " state=" +
-                     kGameStates[s].name + " got=" + hex(v) + " expected=" + hex(kGameStates[s].value));
+                emit(std::string("GAME state_mismatch frame=") + std::to_string(frame) +
+                     " state=" + kGameStates[s].name + " got=" + hex(v) + " expected=" + hex(kGameStates[s].value));
         }
         for (const auto& [at, file] : opt.screenshots_at)
             if (at == frame)
-                emit("GAME screenshot_at " + std::to_string(frame) + " " + (save_screenshot(device, file) ? "ok" : "failed"));
+                emit("GAME screenshot_at " + std::to_string(frame) + " " +
+                     (save_screenshot(device, file) ? "ok" : "failed"));
         if (opt.reset_every > 0 && (frame + 1) % opt.reset_every == 0 && frame + 1 < opt.frames) {
             D3DPRESENT_PARAMETERS pp = present_parameters(hwnd);
             if (opt.invalid_reset) {

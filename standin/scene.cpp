@@ -35,10 +35,18 @@ D3DMATRIX look_at(Vec3 eye, Vec3 at, Vec3 up) {
     Vec3 x = normalize(cross(up, z));
     Vec3 y = cross(z, x);
     D3DMATRIX m = identity();
-    m._11 = x.x; m._12 = y.x; m._13 = z.x;
-    m._21 = x.y; m._22 = y.y; m._23 = z.y;
-    m._31 = x.z; m._32 = y.z; m._33 = z.z;
-    m._41 = -dot(x, eye); m._42 = -dot(y, eye); m._43 = -dot(z, eye);
+    m._11 = x.x;
+    m._12 = y.x;
+    m._13 = z.x;
+    m._21 = x.y;
+    m._22 = y.y;
+    m._23 = z.y;
+    m._31 = x.z;
+    m._32 = y.z;
+    m._33 = z.z;
+    m._41 = -dot(x, eye);
+    m._42 = -dot(y, eye);
+    m._43 = -dot(z, eye);
     return m;
 }
 
@@ -55,8 +63,10 @@ D3DMATRIX perspective(float fov_y, float aspect, float zn, float zf) {
 
 D3DMATRIX rotation_y(float a) {
     D3DMATRIX m = identity();
-    m._11 = std::cos(a); m._13 = -std::sin(a);
-    m._31 = std::sin(a); m._33 = std::cos(a);
+    m._11 = std::cos(a);
+    m._13 = -std::sin(a);
+    m._31 = std::sin(a);
+    m._33 = std::cos(a);
     return m;
 }
 
@@ -89,8 +99,8 @@ Camera camera_at_frame(unsigned frame, unsigned width, unsigned height) {
     Vec3 eye{6.0f * std::sin(a), 3.5f, -6.0f * std::cos(a)};
     Camera c;
     c.view = look_at(eye, {0.0f, 0.5f, 0.0f}, {0.0f, 1.0f, 0.0f});
-    c.projection = perspective(1.0471976f, static_cast<float>(width) / static_cast<float>(height ? height : 1), 0.1f,
-                               100.0f);
+    c.projection =
+        perspective(1.0471976f, static_cast<float>(width) / static_cast<float>(height ? height : 1), 0.1f, 100.0f);
     c.position[0] = eye.x;
     c.position[1] = eye.y;
     c.position[2] = eye.z;
@@ -133,7 +143,8 @@ void draw_scene(IDirect3DDevice9* device, const Camera& camera, unsigned frame) 
     add_quad(out, {s, 0, s}, {s, 2 * s, s}, {-s, 2 * s, s}, {-s, 0, s}, {0, 0, 1}, D3DCOLOR_XRGB(60, 90, 200));
     add_quad(out, {-s, 0, s}, {-s, 2 * s, s}, {-s, 2 * s, -s}, {-s, 0, -s}, {-1, 0, 0}, D3DCOLOR_XRGB(220, 190, 60));
     add_quad(out, {s, 0, -s}, {s, 2 * s, -s}, {s, 2 * s, s}, {s, 0, s}, {1, 0, 0}, D3DCOLOR_XRGB(70, 190, 190));
-    add_quad(out, {-s, 2 * s, -s}, {-s, 2 * s, s}, {s, 2 * s, s}, {s, 2 * s, -s}, {0, 1, 0}, D3DCOLOR_XRGB(230, 230, 230));
+    add_quad(out, {-s, 2 * s, -s}, {-s, 2 * s, s}, {s, 2 * s, s}, {s, 2 * s, -s}, {0, 1, 0},
+             D3DCOLOR_XRGB(230, 230, 230));
     add_quad(out, {-s, 0, s}, {-s, 0, -s}, {s, 0, -s}, {s, 0, s}, {0, -1, 0}, D3DCOLOR_XRGB(40, 40, 40));
     world = rotation_y(static_cast<float>(frame) * 0.02f);
     device->SetTransform(D3DTS_WORLD, &world);

@@ -403,10 +403,10 @@ struct Fixture {
 };
 
 const Fixture kFixtures[] = {
-    {"hot_patch", fx_hotpatch, 8},   {"frame_sub", fx_frame, 8},     {"leading_call", fx_call, 8},
-    {"short_jz", fx_jz, 8},          {"sib_imm", fx_sib_imm, 8},     {"sib_store", fx_sib_store, 8},
-    {"get_pc", fx_getpc, 8},         {"short_jmp", fx_jmp_short, 8}, {"stdcall", fx_stdcall, 0},
-    {"near_jcc", fx_near_jcc, 8},    {"one_byte_pushes", fx_stress, 8},
+    {"hot_patch", fx_hotpatch, 8}, {"frame_sub", fx_frame, 8},        {"leading_call", fx_call, 8},
+    {"short_jz", fx_jz, 8},        {"sib_imm", fx_sib_imm, 8},        {"sib_store", fx_sib_store, 8},
+    {"get_pc", fx_getpc, 8},       {"short_jmp", fx_jmp_short, 8},    {"stdcall", fx_stdcall, 0},
+    {"near_jcc", fx_near_jcc, 8},  {"one_byte_pushes", fx_stress, 8},
 };
 
 const std::pair<int, int> kArgs[] = {{0, 0}, {3, 4}, {-7, 5}, {5, -7}, {0, 9}, {100000, 3}, {-1, -1}};

@@ -16,15 +16,15 @@ namespace velko::gui::testing {
 
 // What a sheet draws, the shape of a context's full output.
 struct Frame {
-  std::vector<ClippedShape> shapes;
-  TexturesDelta textures_delta;  // user textures (the fonts' atlas is added by render)
+    std::vector<ClippedShape> shapes;
+    TexturesDelta textures_delta;  // user textures (the fonts' atlas is added by render)
 };
 
 struct Sheet {
-  std::string name;  // file name without ".png"
-  Vec2 size;         // points
-  float pixels_per_point = 1.0f;
-  std::function<void(Fonts&, Frame&)> draw;
+    std::string name;  // file name without ".png"
+    Vec2 size;         // points
+    float pixels_per_point = 1.0f;
+    std::function<void(Fonts&, Frame&)> draw;
 };
 
 const std::vector<Sheet>& sheets();

@@ -13,85 +13,85 @@ namespace velko::gui {
 namespace {
 
 std::vector<std::uint8_t> png_of(int w, int h, const std::vector<std::uint8_t>& rgba) {
-  std::vector<std::uint8_t> out;
-  stbi_write_png_to_func(
-      [](void* ctx, void* data, int size) {
-        auto* v = static_cast<std::vector<std::uint8_t>*>(ctx);
-        v->insert(v->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
-      },
-      &out, w, h, 4, rgba.data(), w * 4);
-  return out;
+    std::vector<std::uint8_t> out;
+    stbi_write_png_to_func(
+        [](void* ctx, void* data, int size) {
+            auto* v = static_cast<std::vector<std::uint8_t>*>(ctx);
+            v->insert(v->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+        },
+        &out, w, h, 4, rgba.data(), w * 4);
+    return out;
 }
 
 // 3x2: red, green, blue / white, transparent, half-transparent white.
 std::vector<std::uint8_t> sample_pixels() {
-  return {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255, 9, 9, 9, 0, 255, 255, 255, 128};
+    return {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255, 9, 9, 9, 0, 255, 255, 255, 128};
 }
 
 TEST(ImageDecode, PngRoundTripsPremultiplied) {
-  auto r = decode_image(png_of(3, 2, sample_pixels()));
-  ASSERT_TRUE(r.ok()) << r.error();
-  const ColorImage& img = r.value();
-  ASSERT_EQ(img.width(), 3u);
-  ASSERT_EQ(img.height(), 2u);
-  EXPECT_EQ(img.at(0, 0), Color32(255, 0, 0, 255));
-  EXPECT_EQ(img.at(1, 0), Color32(0, 255, 0, 255));
-  EXPECT_EQ(img.at(2, 0), Color32(0, 0, 255, 255));
-  EXPECT_EQ(img.at(0, 1), Color32(255, 255, 255, 255));
-  EXPECT_EQ(img.at(1, 1).a, 0);
-  EXPECT_EQ(img.at(1, 1), Color32::TRANSPARENT);  // colour under zero alpha is dropped
-  EXPECT_EQ(img.at(2, 1).a, 128);
-  EXPECT_EQ(img.at(2, 1), Color32::from_rgba_unmultiplied(255, 255, 255, 128));
+    auto r = decode_image(png_of(3, 2, sample_pixels()));
+    ASSERT_TRUE(r.ok()) << r.error();
+    const ColorImage& img = r.value();
+    ASSERT_EQ(img.width(), 3u);
+    ASSERT_EQ(img.height(), 2u);
+    EXPECT_EQ(img.at(0, 0), Color32(255, 0, 0, 255));
+    EXPECT_EQ(img.at(1, 0), Color32(0, 255, 0, 255));
+    EXPECT_EQ(img.at(2, 0), Color32(0, 0, 255, 255));
+    EXPECT_EQ(img.at(0, 1), Color32(255, 255, 255, 255));
+    EXPECT_EQ(img.at(1, 1).a, 0);
+    EXPECT_EQ(img.at(1, 1), Color32::TRANSPARENT);  // colour under zero alpha is dropped
+    EXPECT_EQ(img.at(2, 1).a, 128);
+    EXPECT_EQ(img.at(2, 1), Color32::from_rgba_unmultiplied(255, 255, 255, 128));
 }
 
 TEST(ImageDecode, BadDataFailsWithAReason) {
-  const auto png = png_of(3, 2, sample_pixels());
-  struct Case {
-    const char* what;
-    std::vector<std::uint8_t> bytes;
-  };
-  const std::vector<Case> cases = {
-      {"empty", {}},
-      {"truncated png", std::vector<std::uint8_t>(png.begin(), png.begin() + png.size() / 2)},
-      {"png signature only", std::vector<std::uint8_t>(png.begin(), png.begin() + 8)},
-      {"text", {'h', 'e', 'l', 'l', 'o'}},
-      {"webp-like", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P'}},
-  };
-  for (const auto& c : cases) {
-    auto r = decode_image(c.bytes);
-    EXPECT_FALSE(r.ok()) << c.what;
-    EXPECT_FALSE(r.error().empty()) << c.what;
-  }
+    const auto png = png_of(3, 2, sample_pixels());
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    const std::vector<Case> cases = {
+        {"empty", {}},
+        {"truncated png", std::vector<std::uint8_t>(png.begin(), png.begin() + png.size() / 2)},
+        {"png signature only", std::vector<std::uint8_t>(png.begin(), png.begin() + 8)},
+        {"text", {'h', 'e', 'l', 'l', 'o'}},
+        {"webp-like", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P'}},
+    };
+    for (const auto& c : cases) {
+        auto r = decode_image(c.bytes);
+        EXPECT_FALSE(r.ok()) << c.what;
+        EXPECT_FALSE(r.error().empty()) << c.what;
+    }
 }
 
 TEST(ImageDecode, HugeDimensionsAreRefusedBeforeDecoding) {
-  // A valid 1x1 PNG whose header is patched to claim 20000 x 1 pixels, or
-  // 60000 x 60000 (which the decoder's own check refuses as well).
-  auto patched = [](std::uint32_t w, std::uint32_t h) {
-    auto png = png_of(1, 1, {1, 2, 3, 255});
-    for (auto [off, v] : {std::pair{16, w}, {20, h}}) {  // IHDR width, height (big-endian)
-      for (int k = 0; k < 4; ++k) png[std::size_t(off + k)] = std::uint8_t(v >> (24 - 8 * k));
-    }
-    return png;
-  };
-  EXPECT_FALSE(decode_image(patched(60000, 60000)).ok());
-  auto r = decode_image(patched(20000, 1));
-  ASSERT_FALSE(r.ok());
-  EXPECT_NE(r.error().find("exceeds"), std::string::npos) << r.error();
+    // A valid 1x1 PNG whose header is patched to claim 20000 x 1 pixels, or
+    // 60000 x 60000 (which the decoder's own check refuses as well).
+    auto patched = [](std::uint32_t w, std::uint32_t h) {
+        auto png = png_of(1, 1, {1, 2, 3, 255});
+        for (auto [off, v] : {std::pair{16, w}, {20, h}}) {  // IHDR width, height (big-endian)
+            for (int k = 0; k < 4; ++k) png[std::size_t(off + k)] = std::uint8_t(v >> (24 - 8 * k));
+        }
+        return png;
+    };
+    EXPECT_FALSE(decode_image(patched(60000, 60000)).ok());
+    auto r = decode_image(patched(20000, 1));
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().find("exceeds"), std::string::npos) << r.error();
 
-  ImageLimits small;
-  small.max_side = 2;
-  auto r2 = decode_image(png_of(3, 2, sample_pixels()), std::nullopt, small);
-  EXPECT_FALSE(r2.ok());
+    ImageLimits small;
+    small.max_side = 2;
+    auto r2 = decode_image(png_of(3, 2, sample_pixels()), std::nullopt, small);
+    EXPECT_FALSE(r2.ok());
 }
 
 TEST(ImageDecode, SvgBytesGoToTheSvgRasteriser) {
-  const std::string svg =
-      "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect width='4' height='4' fill='#00f'/></svg>";
-  auto r = decode_image(std::span(reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size()));
-  ASSERT_TRUE(r.ok()) << r.error();
-  EXPECT_EQ(r.value().width(), 4u);
-  EXPECT_EQ(r.value().at(2, 2), Color32(0, 0, 255, 255));
+    const std::string svg =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect width='4' height='4' fill='#00f'/></svg>";
+    auto r = decode_image(std::span(reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size()));
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r.value().width(), 4u);
+    EXPECT_EQ(r.value().at(2, 2), Color32(0, 0, 255, 255));
 }
 
 }  // namespace

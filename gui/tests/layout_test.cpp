@@ -9,137 +9,161 @@ namespace {
 
 // Places items of `sizes` one after another and returns their rectangles.
 std::vector<Rect> place(const Layout& l, const Rect& max_rect, const std::vector<Vec2>& sizes, Vec2 spacing) {
-  Placer p = Placer::start(l, max_rect);
-  std::vector<Rect> out;
-  for (Vec2 s : sizes) {
-    const Rect frame = p.next_frame(s, spacing);
-    const Rect w = p.align_within_frame(s, frame);
-    p.advance_after_rects(frame, w, spacing);
-    out.push_back(w);
-  }
-  return out;
+    Placer p = Placer::start(l, max_rect);
+    std::vector<Rect> out;
+    for (Vec2 s : sizes) {
+        const Rect frame = p.next_frame(s, spacing);
+        const Rect w = p.align_within_frame(s, frame);
+        p.advance_after_rects(frame, w, spacing);
+        out.push_back(w);
+    }
+    return out;
 }
 
 Rect R(float x0, float y0, float x1, float y1) { return Rect({x0, y0}, {x1, y1}); }
 
 TEST(Layout, PlacesRowsAndColumnsTable) {
-  const Rect area = R(0, 0, 100, 40);
-  const std::vector<Vec2> three = {{20, 10}, {20, 10}, {20, 10}};
-  const Vec2 sp{5, 3};
-  struct Case {
-    const char* name;
-    Layout layout;
-    std::vector<Rect> want;
-  } cases[] = {
-      {"top down, left", Layout::top_down(Align::Min), {R(0, 0, 20, 10), R(0, 13, 20, 23), R(0, 26, 20, 36)}},
-      {"top down, centred", Layout::top_down(Align::Center), {R(40, 0, 60, 10), R(40, 13, 60, 23), R(40, 26, 60, 36)}},
-      {"top down, right", Layout::top_down(Align::Max), {R(80, 0, 100, 10), R(80, 13, 100, 23), R(80, 26, 100, 36)}},
-      {"top down, justified", Layout::top_down_justified(Align::Min),
-       {R(0, 0, 100, 10), R(0, 13, 100, 23), R(0, 26, 100, 36)}},
-      {"bottom up, left", Layout::bottom_up(Align::Min), {R(0, 30, 20, 40), R(0, 17, 20, 27), R(0, 4, 20, 14)}},
-      {"left to right, top", Layout::left_to_right(Align::Min), {R(0, 0, 20, 10), R(25, 0, 45, 10), R(50, 0, 70, 10)}},
-      {"left to right, centred", Layout::left_to_right(Align::Center),
-       {R(0, 15, 20, 25), R(25, 15, 45, 25), R(50, 15, 70, 25)}},
-      {"left to right, bottom", Layout::left_to_right(Align::Max),
-       {R(0, 30, 20, 40), R(25, 30, 45, 40), R(50, 30, 70, 40)}},
-      {"left to right, cross justified", Layout::left_to_right(Align::Min).with_cross_justify(true),
-       {R(0, 0, 20, 40), R(25, 0, 45, 40), R(50, 0, 70, 40)}},
-      {"right to left, top", Layout::right_to_left(Align::Min),
-       {R(80, 0, 100, 10), R(55, 0, 75, 10), R(30, 0, 50, 10)}},
-      // Main alignment only shows when the item gets the whole main length.
-      {"left to right, main centred, no justify", Layout::left_to_right(Align::Min).with_main_align(Align::Center),
-       {R(0, 0, 20, 10), R(25, 0, 45, 10), R(50, 0, 70, 10)}},
-      {"centred and justified", Layout::centered_and_justified(Direction::TopDown),
-       // The first item takes the whole height; later ones get what is left.
-       {R(0, 0, 100, 40), R(0, 43, 100, 53), R(0, 56, 100, 66)}},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(place(c.layout, area, three, sp), c.want) << c.name;
-  }
+    const Rect area = R(0, 0, 100, 40);
+    const std::vector<Vec2> three = {{20, 10}, {20, 10}, {20, 10}};
+    const Vec2 sp{5, 3};
+    struct Case {
+        const char* name;
+        Layout layout;
+        std::vector<Rect> want;
+    } cases[] = {
+        {"top down, left", Layout::top_down(Align::Min), {R(0, 0, 20, 10), R(0, 13, 20, 23), R(0, 26, 20, 36)}},
+        {"top down, centred",
+         Layout::top_down(Align::Center),
+         {R(40, 0, 60, 10), R(40, 13, 60, 23), R(40, 26, 60, 36)}},
+        {"top down, right", Layout::top_down(Align::Max), {R(80, 0, 100, 10), R(80, 13, 100, 23), R(80, 26, 100, 36)}},
+        {"top down, justified",
+         Layout::top_down_justified(Align::Min),
+         {R(0, 0, 100, 10), R(0, 13, 100, 23), R(0, 26, 100, 36)}},
+        {"bottom up, left", Layout::bottom_up(Align::Min), {R(0, 30, 20, 40), R(0, 17, 20, 27), R(0, 4, 20, 14)}},
+        {"left to right, top",
+         Layout::left_to_right(Align::Min),
+         {R(0, 0, 20, 10), R(25, 0, 45, 10), R(50, 0, 70, 10)}},
+        {"left to right, centred",
+         Layout::left_to_right(Align::Center),
+         {R(0, 15, 20, 25), R(25, 15, 45, 25), R(50, 15, 70, 25)}},
+        {"left to right, bottom",
+         Layout::left_to_right(Align::Max),
+         {R(0, 30, 20, 40), R(25, 30, 45, 40), R(50, 30, 70, 40)}},
+        {"left to right, cross justified",
+         Layout::left_to_right(Align::Min).with_cross_justify(true),
+         {R(0, 0, 20, 40), R(25, 0, 45, 40), R(50, 0, 70, 40)}},
+        {"right to left, top",
+         Layout::right_to_left(Align::Min),
+         {R(80, 0, 100, 10), R(55, 0, 75, 10), R(30, 0, 50, 10)}},
+        // Main alignment only shows when the item gets the whole main length.
+        {"left to right, main centred, no justify",
+         Layout::left_to_right(Align::Min).with_main_align(Align::Center),
+         {R(0, 0, 20, 10), R(25, 0, 45, 10), R(50, 0, 70, 10)}},
+        {"centred and justified",
+         Layout::centered_and_justified(Direction::TopDown),
+         // The first item takes the whole height; later ones get what is left.
+         {R(0, 0, 100, 40), R(0, 43, 100, 53), R(0, 56, 100, 66)}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(place(c.layout, area, three, sp), c.want) << c.name;
+    }
 }
 
 TEST(Layout, WrappingTable) {
-  const std::vector<Vec2> items = {{40, 10}, {40, 10}, {40, 10}, {40, 10}};
-  const Vec2 sp{5, 3};
-  struct Case {
-    const char* name;
-    Layout layout;
-    Rect area;
-    std::vector<Rect> want;
-  } cases[] = {
-      {"row wraps after two", Layout::left_to_right(Align::Min).with_main_wrap(true), R(0, 0, 100, 10),
-       {R(0, 0, 40, 10), R(45, 0, 85, 10), R(0, 13, 40, 23), R(45, 13, 85, 23)}},
-      {"right-to-left row wraps", Layout::right_to_left(Align::Min).with_main_wrap(true), R(0, 0, 100, 10),
-       {R(60, 0, 100, 10), R(15, 0, 55, 10), R(60, 13, 100, 23), R(15, 13, 55, 23)}},
-      {"without wrap the row overflows", Layout::left_to_right(Align::Min), R(0, 0, 100, 10),
-       {R(0, 0, 40, 10), R(45, 0, 85, 10), R(90, 0, 130, 10), R(135, 0, 175, 10)}},
-      {"column wraps into a new column", Layout::top_down(Align::Min).with_main_wrap(true), R(0, 0, 100, 25),
-       {R(0, 0, 40, 10), R(0, 13, 40, 23), R(45, 0, 85, 10), R(45, 13, 85, 23)}},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(place(c.layout, c.area, items, sp), c.want) << c.name;
-  }
+    const std::vector<Vec2> items = {{40, 10}, {40, 10}, {40, 10}, {40, 10}};
+    const Vec2 sp{5, 3};
+    struct Case {
+        const char* name;
+        Layout layout;
+        Rect area;
+        std::vector<Rect> want;
+    } cases[] = {
+        {"row wraps after two",
+         Layout::left_to_right(Align::Min).with_main_wrap(true),
+         R(0, 0, 100, 10),
+         {R(0, 0, 40, 10), R(45, 0, 85, 10), R(0, 13, 40, 23), R(45, 13, 85, 23)}},
+        {"right-to-left row wraps",
+         Layout::right_to_left(Align::Min).with_main_wrap(true),
+         R(0, 0, 100, 10),
+         {R(60, 0, 100, 10), R(15, 0, 55, 10), R(60, 13, 100, 23), R(15, 13, 55, 23)}},
+        {"without wrap the row overflows",
+         Layout::left_to_right(Align::Min),
+         R(0, 0, 100, 10),
+         {R(0, 0, 40, 10), R(45, 0, 85, 10), R(90, 0, 130, 10), R(135, 0, 175, 10)}},
+        {"column wraps into a new column",
+         Layout::top_down(Align::Min).with_main_wrap(true),
+         R(0, 0, 100, 25),
+         {R(0, 0, 40, 10), R(0, 13, 40, 23), R(45, 0, 85, 10), R(45, 13, 85, 23)}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(place(c.layout, c.area, items, sp), c.want) << c.name;
+    }
 }
 
 TEST(Layout, SpacingAndSizesRoundToA32ndOfAPoint) {
-  Placer p = Placer::start(Layout::top_down(Align::Min), R(0, 0, 100, 100));
-  p.add_space(0.01f);  // 0.32/32 rounds to nothing
-  EXPECT_EQ(p.cursor.min.y, 0.0f);
-  p.add_space(1.02f);  // 32.64/32 rounds to 33/32
-  EXPECT_EQ(p.cursor.min.y, 33.0f / 32.0f);
-  p.add_space(-1.0f / 32.0f);
-  EXPECT_EQ(p.cursor.min.y, 1.0f);
-  const Vec2 sp{0.0f, 0.3f};  // rounds to 10/32
-  const Rect f = p.next_frame({10.0f, 7.01f}, sp);
-  EXPECT_EQ(f.height(), 7.0f);
-  p.advance_after_rects(f, f, sp);
-  EXPECT_EQ(p.cursor.min.y, 8.0f + 10.0f / 32.0f);
-  EXPECT_EQ(p.min_rect, R(0, 0, 10, 8));
+    Placer p = Placer::start(Layout::top_down(Align::Min), R(0, 0, 100, 100));
+    p.add_space(0.01f);  // 0.32/32 rounds to nothing
+    EXPECT_EQ(p.cursor.min.y, 0.0f);
+    p.add_space(1.02f);  // 32.64/32 rounds to 33/32
+    EXPECT_EQ(p.cursor.min.y, 33.0f / 32.0f);
+    p.add_space(-1.0f / 32.0f);
+    EXPECT_EQ(p.cursor.min.y, 1.0f);
+    const Vec2 sp{0.0f, 0.3f};  // rounds to 10/32
+    const Rect f = p.next_frame({10.0f, 7.01f}, sp);
+    EXPECT_EQ(f.height(), 7.0f);
+    p.advance_after_rects(f, f, sp);
+    EXPECT_EQ(p.cursor.min.y, 8.0f + 10.0f / 32.0f);
+    EXPECT_EQ(p.min_rect, R(0, 0, 10, 8));
 }
 
 TEST(Layout, RoundUiTable) {
-  struct Case {
-    float in, want;
-  } cases[] = {{0.01f, 0.0f},        {1.02f, 33.0f / 32.0f}, {-1.02f, -33.0f / 32.0f}, {0.5f / 32.0f, 1.0f / 32.0f},
-               {-0.5f / 32.0f, -1.0f / 32.0f}, {1e9f, 1e9f},  {-7.25f, -7.25f}};
-  for (const auto& c : cases) EXPECT_EQ(round_ui(c.in), c.want) << c.in;
-  EXPECT_TRUE(std::isnan(round_ui(kNaN)));
-  EXPECT_EQ(round_ui(kInf), kInf);
+    struct Case {
+        float in, want;
+    } cases[] = {{0.01f, 0.0f},
+                 {1.02f, 33.0f / 32.0f},
+                 {-1.02f, -33.0f / 32.0f},
+                 {0.5f / 32.0f, 1.0f / 32.0f},
+                 {-0.5f / 32.0f, -1.0f / 32.0f},
+                 {1e9f, 1e9f},
+                 {-7.25f, -7.25f}};
+    for (const auto& c : cases) EXPECT_EQ(round_ui(c.in), c.want) << c.in;
+    EXPECT_TRUE(std::isnan(round_ui(kNaN)));
+    EXPECT_EQ(round_ui(kInf), kInf);
 }
 
 TEST(Layout, RowHeightOnlyChangesWrappingRows) {
-  Placer wrap = Placer::start(Layout::left_to_right(Align::Min).with_main_wrap(true), R(0, 0, 100, 18));
-  wrap.set_row_height(30);
-  EXPECT_EQ(wrap.cursor.height(), 30.0f);
-  Placer row = Placer::start(Layout::left_to_right(Align::Min), R(0, 0, 100, 18));
-  row.set_row_height(30);
-  EXPECT_EQ(row.cursor.height(), 18.0f);
-  Placer col = Placer::start(Layout::top_down(Align::Min), R(0, 0, 100, 18));
-  const Rect before = col.cursor;
-  col.set_row_height(30);
-  EXPECT_EQ(col.cursor, before);
+    Placer wrap = Placer::start(Layout::left_to_right(Align::Min).with_main_wrap(true), R(0, 0, 100, 18));
+    wrap.set_row_height(30);
+    EXPECT_EQ(wrap.cursor.height(), 30.0f);
+    Placer row = Placer::start(Layout::left_to_right(Align::Min), R(0, 0, 100, 18));
+    row.set_row_height(30);
+    EXPECT_EQ(row.cursor.height(), 18.0f);
+    Placer col = Placer::start(Layout::top_down(Align::Min), R(0, 0, 100, 18));
+    const Rect before = col.cursor;
+    col.set_row_height(30);
+    EXPECT_EQ(col.cursor, before);
 }
 
 TEST(Layout, BrokenSizesDoNotBreakTheCursor) {
-  Placer p = Placer::start(Layout::top_down(Align::Min), R(0, 0, 100, 100));
-  const Vec2 sp{0, 3};
-  for (Vec2 bad : {Vec2(kNaN, kNaN), Vec2(-5, -5), Vec2(kInf, kInf)}) {
-    const Rect f = p.next_frame(bad, sp);
-    p.advance_after_rects(f, f, sp);
-    p.advance_after_rects(R(kNaN, 0, 1, 1), R(kNaN, 0, 1, 1), sp);
-  }
-  const Rect ok = p.next_frame({10, 10}, sp);
-  EXPECT_TRUE(ok.is_finite());
-  EXPECT_EQ(ok.min.y, 9.0f);  // three empty items, each followed by spacing
+    Placer p = Placer::start(Layout::top_down(Align::Min), R(0, 0, 100, 100));
+    const Vec2 sp{0, 3};
+    for (Vec2 bad : {Vec2(kNaN, kNaN), Vec2(-5, -5), Vec2(kInf, kInf)}) {
+        const Rect f = p.next_frame(bad, sp);
+        p.advance_after_rects(f, f, sp);
+        p.advance_after_rects(R(kNaN, 0, 1, 1), R(kNaN, 0, 1, 1), sp);
+    }
+    const Rect ok = p.next_frame({10, 10}, sp);
+    EXPECT_TRUE(ok.is_finite());
+    EXPECT_EQ(ok.min.y, 9.0f);  // three empty items, each followed by spacing
 }
 
 TEST(Layout, ExpandToIncludeIgnoresNan) {
-  Placer p = Placer::start(Layout::top_down(Align::Min), R(0, 0, 100, 100));
-  p.expand_to_include_x(kNaN);
-  EXPECT_EQ(p.min_rect, R(0, 0, 0, 0));
-  p.expand_to_include_x(150);
-  EXPECT_EQ(p.min_rect.max.x, 150.0f);
-  EXPECT_EQ(p.max_rect.max.x, 150.0f);
+    Placer p = Placer::start(Layout::top_down(Align::Min), R(0, 0, 100, 100));
+    p.expand_to_include_x(kNaN);
+    EXPECT_EQ(p.min_rect, R(0, 0, 0, 0));
+    p.expand_to_include_x(150);
+    EXPECT_EQ(p.min_rect.max.x, 150.0f);
+    EXPECT_EQ(p.max_rect.max.x, 150.0f);
 }
 
 }  // namespace

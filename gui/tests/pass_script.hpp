@@ -13,37 +13,37 @@ namespace velko::gui::testing {
 
 // Fonts are costly to build; tests share one set (each context gets its own atlas state through begin_pass).
 inline std::shared_ptr<Fonts> shared_fonts() {
-  static std::shared_ptr<Fonts> f = std::make_shared<Fonts>();
-  return f;
+    static std::shared_ptr<Fonts> f = std::make_shared<Fonts>();
+    return f;
 }
 
 struct Script {
-  std::unique_ptr<Context> ctx = std::make_unique<Context>(shared_fonts());
-  double t = 0.0;
-  Rect screen = Rect({0, 0}, {800, 600});
+    std::unique_ptr<Context> ctx = std::make_unique<Context>(shared_fonts());
+    double t = 0.0;
+    Rect screen = Rect({0, 0}, {800, 600});
 
-  FullOutput pass(std::vector<Event> events, const std::function<void(Context&)>& f) {
-    RawInput raw;
-    raw.time = t;
-    raw.screen_rect = screen;
-    raw.events = std::move(events);
-    t += 1.0 / 60.0;
-    return ctx->run(std::move(raw), f);
-  }
-  FullOutput ui_pass(std::vector<Event> events, const std::function<void(Ui&)>& f) {
-    return pass(std::move(events), [&](Context& c) {
-      Ui root(c, LayerId::background(), Id::from_str("root"), c.screen_rect(), c.screen_rect());
-      f(root);
-    });
-  }
+    FullOutput pass(std::vector<Event> events, const std::function<void(Context&)>& f) {
+        RawInput raw;
+        raw.time = t;
+        raw.screen_rect = screen;
+        raw.events = std::move(events);
+        t += 1.0 / 60.0;
+        return ctx->run(std::move(raw), f);
+    }
+    FullOutput ui_pass(std::vector<Event> events, const std::function<void(Ui&)>& f) {
+        return pass(std::move(events), [&](Context& c) {
+            Ui root(c, LayerId::background(), Id::from_str("root"), c.screen_rect(), c.screen_rect());
+            f(root);
+        });
+    }
 };
 
 inline Event move(float x, float y) { return Event::pointer_moved({x, y}); }
 inline Event press(float x, float y, PointerButton b = PointerButton::Primary) {
-  return Event::pointer_button({x, y}, b, true);
+    return Event::pointer_button({x, y}, b, true);
 }
 inline Event release(float x, float y, PointerButton b = PointerButton::Primary) {
-  return Event::pointer_button({x, y}, b, false);
+    return Event::pointer_button({x, y}, b, false);
 }
 
 }  // namespace velko::gui::testing

@@ -9,216 +9,216 @@
 namespace velko::gui {
 namespace {
 
-using testing::Script;
 using testing::move;
 using testing::press;
 using testing::release;
+using testing::Script;
 
 // Clicks the centre of whatever `find` reports in the last pass.
 template <class Scene>
 void click(Script& s, Scene& scene, Pos2 p) {
-  s.ui_pass({move(p.x, p.y), press(p.x, p.y)}, scene);
-  s.ui_pass({release(p.x, p.y)}, scene);
+    s.ui_pass({move(p.x, p.y), press(p.x, p.y)}, scene);
+    s.ui_pass({release(p.x, p.y)}, scene);
 }
 
 TEST(Style, SpacingAndScrollDefaults) {
-  const Style st;
-  EXPECT_EQ(st.spacing.item_spacing, Vec2(8, 3));
-  EXPECT_EQ(st.spacing.button_padding, Vec2(4, 1));
-  EXPECT_EQ(st.spacing.interact_size, Vec2(40, 18));
-  EXPECT_EQ(st.spacing.default_area_size, Vec2(600, 400));
-  EXPECT_EQ(st.spacing.window_margin, Margin::same(6));
-  EXPECT_EQ(st.spacing.indent, 18.0f);
-  EXPECT_EQ(st.spacing.slider_width, 100.0f);
-  EXPECT_EQ(st.spacing.combo_height, 200.0f);
-  EXPECT_EQ(st.spacing.scroll.bar_width, 10.0f);
-  EXPECT_EQ(st.spacing.scroll.interact_handle_opacity, 1.0f);
-  EXPECT_TRUE(st.spacing.scroll.floating);
-  EXPECT_EQ(Visuals::dark().faint_bg_color, Color32(5, 5, 5, 0));
-  EXPECT_EQ(Visuals::dark().text_options.coverage_mode, 2u);
-  EXPECT_EQ(Visuals::light().text_options.coverage_mode, 0u);
-  EXPECT_EQ(Visuals::light().handle_shape.aspect_ratio, 0.75f);
-  EXPECT_TRUE(Visuals::dark().dark_mode);
-  EXPECT_FALSE(Visuals::light().dark_mode);
+    const Style st;
+    EXPECT_EQ(st.spacing.item_spacing, Vec2(8, 3));
+    EXPECT_EQ(st.spacing.button_padding, Vec2(4, 1));
+    EXPECT_EQ(st.spacing.interact_size, Vec2(40, 18));
+    EXPECT_EQ(st.spacing.default_area_size, Vec2(600, 400));
+    EXPECT_EQ(st.spacing.window_margin, Margin::same(6));
+    EXPECT_EQ(st.spacing.indent, 18.0f);
+    EXPECT_EQ(st.spacing.slider_width, 100.0f);
+    EXPECT_EQ(st.spacing.combo_height, 200.0f);
+    EXPECT_EQ(st.spacing.scroll.bar_width, 10.0f);
+    EXPECT_EQ(st.spacing.scroll.interact_handle_opacity, 1.0f);
+    EXPECT_TRUE(st.spacing.scroll.floating);
+    EXPECT_EQ(Visuals::dark().faint_bg_color, Color32(5, 5, 5, 0));
+    EXPECT_EQ(Visuals::dark().text_options.coverage_mode, 2u);
+    EXPECT_EQ(Visuals::light().text_options.coverage_mode, 0u);
+    EXPECT_EQ(Visuals::light().handle_shape.aspect_ratio, 0.75f);
+    EXPECT_TRUE(Visuals::dark().dark_mode);
+    EXPECT_FALSE(Visuals::light().dark_mode);
 }
 
 TEST(Checkbox, ClickFlipsTheValueAndMarksChanged) {
-  for (bool with_text : {true, false}) {
-    Script s;
-    bool value = false;
-    Response r;
-    auto scene = [&](Ui& ui) { r = checkbox(ui, value, with_text ? RichText("Enable") : RichText()); };
-    s.ui_pass({}, scene);
-    EXPECT_GE(r.rect.height(), 18.0f);  // at least the interact height
-    EXPECT_GE(r.rect.width(), 18.0f);
-    const Pos2 c = r.rect.center();
-    click(s, scene, c);
-    EXPECT_TRUE(value);
-    EXPECT_TRUE(r.changed);
-    s.ui_pass({}, scene);
-    EXPECT_FALSE(r.changed);
-    click(s, scene, c);
-    EXPECT_FALSE(value);
-  }
+    for (bool with_text : {true, false}) {
+        Script s;
+        bool value = false;
+        Response r;
+        auto scene = [&](Ui& ui) { r = checkbox(ui, value, with_text ? RichText("Enable") : RichText()); };
+        s.ui_pass({}, scene);
+        EXPECT_GE(r.rect.height(), 18.0f);  // at least the interact height
+        EXPECT_GE(r.rect.width(), 18.0f);
+        const Pos2 c = r.rect.center();
+        click(s, scene, c);
+        EXPECT_TRUE(value);
+        EXPECT_TRUE(r.changed);
+        s.ui_pass({}, scene);
+        EXPECT_FALSE(r.changed);
+        click(s, scene, c);
+        EXPECT_FALSE(value);
+    }
 }
 
 TEST(Checkbox, DisabledDoesNotFlip) {
-  Script s;
-  bool value = false;
-  Response r;
-  auto scene = [&](Ui& ui) { ui.add_enabled_ui(false, [&](Ui& u) { r = checkbox(u, value, "Locked"); }); };
-  s.ui_pass({}, scene);
-  click(s, scene, r.rect.center());
-  EXPECT_FALSE(value);
-  EXPECT_FALSE(r.clicked());
+    Script s;
+    bool value = false;
+    Response r;
+    auto scene = [&](Ui& ui) { ui.add_enabled_ui(false, [&](Ui& u) { r = checkbox(u, value, "Locked"); }); };
+    s.ui_pass({}, scene);
+    click(s, scene, r.rect.center());
+    EXPECT_FALSE(value);
+    EXPECT_FALSE(r.clicked());
 }
 
 TEST(Slider, IntegerSliderFollowsThePointerAndClampsToItsRange) {
-  Script s;
-  std::uint8_t v8 = 50;
-  Response r;
-  auto scene = [&](Ui& ui) { r = slider_value<std::uint8_t>(ui, v8, 0, 100); };
-  s.ui_pass({}, scene);
-  // The rail is the first 100 points of the row; the handle travels between its radii.
-  const Rect row = r.rect;
-  const float y = row.center().y;
-  const float x0 = row.min.x + 18.0f / 2.5f, x1 = row.min.x + 100.0f - 18.0f / 2.5f;
-  struct Case {
-    float x;
-    int want;
-  } cases[] = {{x0, 0}, {x1, 100}, {(x0 + x1) / 2, 50}, {x0 + (x1 - x0) * 0.25f, 25}};
-  for (const auto& c : cases) {
-    s.ui_pass({move(c.x, y), press(c.x, y)}, scene);
-    s.ui_pass({release(c.x, y)}, scene);
-    EXPECT_EQ(int(v8), c.want) << c.x;
-  }
-  // Dragged beyond either end of the rail: the value stops at the range.
-  for (auto [to, want] : {std::pair{row.min.x - 50.0f, 0}, std::pair{x1 + 500.0f, 100}}) {
-    const float mid = (x0 + x1) / 2;
-    s.ui_pass({move(mid, y), press(mid, y)}, scene);
-    s.ui_pass({move(to, y)}, scene);
-    s.ui_pass({release(to, y)}, scene);
-    EXPECT_EQ(int(v8), want) << to;
-  }
+    Script s;
+    std::uint8_t v8 = 50;
+    Response r;
+    auto scene = [&](Ui& ui) { r = slider_value<std::uint8_t>(ui, v8, 0, 100); };
+    s.ui_pass({}, scene);
+    // The rail is the first 100 points of the row; the handle travels between its radii.
+    const Rect row = r.rect;
+    const float y = row.center().y;
+    const float x0 = row.min.x + 18.0f / 2.5f, x1 = row.min.x + 100.0f - 18.0f / 2.5f;
+    struct Case {
+        float x;
+        int want;
+    } cases[] = {{x0, 0}, {x1, 100}, {(x0 + x1) / 2, 50}, {x0 + (x1 - x0) * 0.25f, 25}};
+    for (const auto& c : cases) {
+        s.ui_pass({move(c.x, y), press(c.x, y)}, scene);
+        s.ui_pass({release(c.x, y)}, scene);
+        EXPECT_EQ(int(v8), c.want) << c.x;
+    }
+    // Dragged beyond either end of the rail: the value stops at the range.
+    for (auto [to, want] : {std::pair{row.min.x - 50.0f, 0}, std::pair{x1 + 500.0f, 100}}) {
+        const float mid = (x0 + x1) / 2;
+        s.ui_pass({move(mid, y), press(mid, y)}, scene);
+        s.ui_pass({move(to, y)}, scene);
+        s.ui_pass({release(to, y)}, scene);
+        EXPECT_EQ(int(v8), want) << to;
+    }
 }
 
 TEST(Slider, WideIntegersSaturate) {
-  EXPECT_EQ(saturate_cast<std::uint64_t>(1e30), UINT64_MAX);
-  EXPECT_EQ(saturate_cast<std::uint64_t>(-5.0), 0u);
-  EXPECT_EQ(saturate_cast<std::int32_t>(kNaN), 0);
-  EXPECT_EQ(saturate_cast<std::int8_t>(-1000.0), -128);
-  EXPECT_EQ(saturate_cast<std::uint8_t>(255.0), 255);
+    EXPECT_EQ(saturate_cast<std::uint64_t>(1e30), UINT64_MAX);
+    EXPECT_EQ(saturate_cast<std::uint64_t>(-5.0), 0u);
+    EXPECT_EQ(saturate_cast<std::int32_t>(kNaN), 0);
+    EXPECT_EQ(saturate_cast<std::int8_t>(-1000.0), -128);
+    EXPECT_EQ(saturate_cast<std::uint8_t>(255.0), 255);
 }
 
 TEST(DragValue, DragChangesByTotalMovementTimesSpeed) {
-  Script s;
-  double v = 10.0;
-  Response r;
-  DragValueOptions o;
-  o.speed = 0.5;
-  o.min = 0.0;
-  o.max = 40.0;
-  auto scene = [&](Ui& ui) { r = drag_value(ui, v, o); };
-  s.ui_pass({}, scene);
-  const Pos2 c = r.rect.center();
-  s.ui_pass({move(c.x, c.y), press(c.x, c.y)}, scene);
-  for (int i = 1; i <= 10; ++i) s.ui_pass({move(c.x + 2.0f * i, c.y)}, scene);
-  EXPECT_EQ(v, 20.0);
-  s.ui_pass({move(c.x + 200, c.y)}, scene);
-  EXPECT_EQ(v, 40.0);  // clamped
-  s.ui_pass({release(c.x + 200, c.y)}, scene);
-  EXPECT_EQ(format_number(2.5, 0), "2");  // round half to even is fine for display
-  EXPECT_EQ(format_number(-0.0001, 2), "0.00");
-  EXPECT_EQ(auto_decimals(0.01, 0, std::nullopt), 2);
-  EXPECT_EQ(auto_decimals(0.01, 0, 1), 1);
+    Script s;
+    double v = 10.0;
+    Response r;
+    DragValueOptions o;
+    o.speed = 0.5;
+    o.min = 0.0;
+    o.max = 40.0;
+    auto scene = [&](Ui& ui) { r = drag_value(ui, v, o); };
+    s.ui_pass({}, scene);
+    const Pos2 c = r.rect.center();
+    s.ui_pass({move(c.x, c.y), press(c.x, c.y)}, scene);
+    for (int i = 1; i <= 10; ++i) s.ui_pass({move(c.x + 2.0f * i, c.y)}, scene);
+    EXPECT_EQ(v, 20.0);
+    s.ui_pass({move(c.x + 200, c.y)}, scene);
+    EXPECT_EQ(v, 40.0);  // clamped
+    s.ui_pass({release(c.x + 200, c.y)}, scene);
+    EXPECT_EQ(format_number(2.5, 0), "2");  // round half to even is fine for display
+    EXPECT_EQ(format_number(-0.0001, 2), "0.00");
+    EXPECT_EQ(auto_decimals(0.01, 0, std::nullopt), 2);
+    EXPECT_EQ(auto_decimals(0.01, 0, 1), 1);
 }
 
 TEST(ProgressBar, FillIsClampedAndSizedAsAsked) {
-  struct Case {
-    float p;
-    float want_fill;  // width of the fill, 0 = no fill shape
-  } cases[] = {{0.5f, 100.0f}, {2.0f, 200.0f}, {-1.0f, 0.0f}, {kNaN, 0.0f}};
-  for (const auto& c : cases) {
-    Script s;
-    ProgressBarOptions o;
-    o.desired_width = 200.0f;
-    o.desired_height = 10.0f;
-    Response r;
-    auto out = s.ui_pass({}, [&](Ui& ui) { r = progress_bar(ui, c.p, o); });
-    EXPECT_EQ(r.rect.size(), Vec2(200, 10));
-    const std::size_t want_shapes = c.want_fill > 0.0f ? 2u : 1u;
-    ASSERT_EQ(out.shapes.size(), want_shapes) << c.p;
-    if (want_shapes == 2) EXPECT_EQ(std::get<RectShape>(out.shapes[1].shape.v).rect.width(), c.want_fill);
-  }
+    struct Case {
+        float p;
+        float want_fill;  // width of the fill, 0 = no fill shape
+    } cases[] = {{0.5f, 100.0f}, {2.0f, 200.0f}, {-1.0f, 0.0f}, {kNaN, 0.0f}};
+    for (const auto& c : cases) {
+        Script s;
+        ProgressBarOptions o;
+        o.desired_width = 200.0f;
+        o.desired_height = 10.0f;
+        Response r;
+        auto out = s.ui_pass({}, [&](Ui& ui) { r = progress_bar(ui, c.p, o); });
+        EXPECT_EQ(r.rect.size(), Vec2(200, 10));
+        const std::size_t want_shapes = c.want_fill > 0.0f ? 2u : 1u;
+        ASSERT_EQ(out.shapes.size(), want_shapes) << c.p;
+        if (want_shapes == 2) EXPECT_EQ(std::get<RectShape>(out.shapes[1].shape.v).rect.width(), c.want_fill);
+    }
 }
 
 TEST(Label, WrapsInColumnsAndTruncatesOnRequest) {
-  Script s;
-  const std::string text = "A fairly long line of text that does not fit into a narrow column at all";
-  Response wrapped, extended, truncated;
-  s.ui_pass({}, [&](Ui& ui) {
-    ui.scope_builder(UiBuilder{.max_rect = Rect({0, 0}, {120, 600})}, [&](Ui& col) {
-      // Truncated first: a wider item widens the column for the items after it.
-      truncated = label(col, text, {.wrap_mode = TextWrapMode::Truncate});
-      wrapped = label(col, text);
-      extended = label(col, text, {.wrap_mode = TextWrapMode::Extend});
+    Script s;
+    const std::string text = "A fairly long line of text that does not fit into a narrow column at all";
+    Response wrapped, extended, truncated;
+    s.ui_pass({}, [&](Ui& ui) {
+        ui.scope_builder(UiBuilder{.max_rect = Rect({0, 0}, {120, 600})}, [&](Ui& col) {
+            // Truncated first: a wider item widens the column for the items after it.
+            truncated = label(col, text, {.wrap_mode = TextWrapMode::Truncate});
+            wrapped = label(col, text);
+            extended = label(col, text, {.wrap_mode = TextWrapMode::Extend});
+        });
     });
-  });
-  EXPECT_LT(wrapped.rect.width(), 125.0f);
-  EXPECT_GT(wrapped.rect.height(), extended.rect.height() * 2);
-  EXPECT_GT(extended.rect.width(), 120.0f);
-  EXPECT_LE(truncated.rect.width(), 120.0f);
-  EXPECT_EQ(truncated.rect.height(), extended.rect.height());
+    EXPECT_LT(wrapped.rect.width(), 125.0f);
+    EXPECT_GT(wrapped.rect.height(), extended.rect.height() * 2);
+    EXPECT_GT(extended.rect.width(), 120.0f);
+    EXPECT_LE(truncated.rect.width(), 120.0f);
+    EXPECT_EQ(truncated.rect.height(), extended.rect.height());
 }
 
 TEST(Label, TruncatedTextShowsInFullInATooltip) {
-  Script s;
-  Response r;
-  auto scene = [&](Ui& ui) {
-    ui.scope_builder(UiBuilder{.max_rect = Rect({0, 0}, {80, 600})}, [&](Ui& col) {
-      r = label(col, "Much longer than eighty points of width", {.wrap_mode = TextWrapMode::Truncate});
-    });
-  };
-  s.ui_pass({}, scene);
-  const Pos2 c = r.rect.center();
-  const std::size_t before = s.ui_pass({move(c.x, c.y)}, scene).shapes.size();
-  std::size_t after = before;
-  for (int i = 0; i < 60; ++i) after = s.ui_pass({}, scene).shapes.size();
-  EXPECT_GT(after, before);
+    Script s;
+    Response r;
+    auto scene = [&](Ui& ui) {
+        ui.scope_builder(UiBuilder{.max_rect = Rect({0, 0}, {80, 600})}, [&](Ui& col) {
+            r = label(col, "Much longer than eighty points of width", {.wrap_mode = TextWrapMode::Truncate});
+        });
+    };
+    s.ui_pass({}, scene);
+    const Pos2 c = r.rect.center();
+    const std::size_t before = s.ui_pass({move(c.x, c.y)}, scene).shapes.size();
+    std::size_t after = before;
+    for (int i = 0; i < 60; ++i) after = s.ui_pass({}, scene).shapes.size();
+    EXPECT_GT(after, before);
 }
 
 TEST(Label, DragSelectsAndCopyPutsTheTextOnTheClipboard) {
-  Script s;
-  Response r;
-  auto scene = [&](Ui& ui) { r = label(ui, "Hello world"); };
-  s.ui_pass({}, scene);
-  const Rect rect = r.rect;
-  const float y = rect.center().y;
-  s.ui_pass({move(rect.min.x + 0.5f, y), press(rect.min.x + 0.5f, y)}, scene);
-  s.ui_pass({move(rect.max.x - 0.5f, y)}, scene);
-  s.ui_pass({release(rect.max.x - 0.5f, y)}, scene);
-  auto out = s.ui_pass({Event::copy()}, scene);
-  EXPECT_EQ(out.copied_text, "Hello world");
+    Script s;
+    Response r;
+    auto scene = [&](Ui& ui) { r = label(ui, "Hello world"); };
+    s.ui_pass({}, scene);
+    const Rect rect = r.rect;
+    const float y = rect.center().y;
+    s.ui_pass({move(rect.min.x + 0.5f, y), press(rect.min.x + 0.5f, y)}, scene);
+    s.ui_pass({move(rect.max.x - 0.5f, y)}, scene);
+    s.ui_pass({release(rect.max.x - 0.5f, y)}, scene);
+    auto out = s.ui_pass({Event::copy()}, scene);
+    EXPECT_EQ(out.copied_text, "Hello world");
 }
 
 TEST(Separator, SpansTheColumnAndRadioValueSwitches) {
-  Script s;
-  Response sep;
-  int choice = 0;
-  Response second;
-  auto scene = [&](Ui& ui) {
-    ui.scope_builder(UiBuilder{.max_rect = Rect({0, 0}, {150, 600})}, [&](Ui& col) {
-      sep = separator(col);
-      radio_value(col, choice, 0, "zero");
-      second = radio_value(col, choice, 1, "one");
-    });
-  };
-  s.ui_pass({}, scene);
-  EXPECT_EQ(sep.rect.width(), 150.0f);
-  EXPECT_EQ(sep.rect.height(), 6.0f);
-  click(s, scene, second.rect.center());
-  EXPECT_EQ(choice, 1);
-  EXPECT_TRUE(second.changed);
+    Script s;
+    Response sep;
+    int choice = 0;
+    Response second;
+    auto scene = [&](Ui& ui) {
+        ui.scope_builder(UiBuilder{.max_rect = Rect({0, 0}, {150, 600})}, [&](Ui& col) {
+            sep = separator(col);
+            radio_value(col, choice, 0, "zero");
+            second = radio_value(col, choice, 1, "one");
+        });
+    };
+    s.ui_pass({}, scene);
+    EXPECT_EQ(sep.rect.width(), 150.0f);
+    EXPECT_EQ(sep.rect.height(), 6.0f);
+    click(s, scene, second.rect.center());
+    EXPECT_EQ(choice, 1);
+    EXPECT_TRUE(second.changed);
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ typedef struct MeshPollInner {
 /* The host's own growable array: capacity, buffer, length. */
 typedef struct VelkoHostArray {
     uint32_t cap;
-    void *ptr;
+    void* ptr;
     uint32_t len;
 } VelkoHostArray;
 
@@ -142,29 +142,31 @@ typedef struct Velko3D {
     VelkoVec texture_requests;      /* TextureCreateRequest */
     uint64_t next_id;
     /* Host only from here on. */
-    void *vertex_buffer;
-    void *index_buffer;
+    void* vertex_buffer;
+    void* index_buffer;
     uint32_t vertex_buffer_capacity;
     uint32_t index_buffer_capacity;
-    void *managed_textures;
+    void* managed_textures;
     uint8_t managed_textures_reserved[20];
-    void *user_textures;
+    void* user_textures;
     uint8_t user_textures_reserved[20];
-    void *pass_state_block;
-    void *game_state_block;
+    void* pass_state_block;
+    void* game_state_block;
     uint8_t skip_frames;
     uint8_t recreate_pending;
     uint8_t padding[6];
 } Velko3D;
 
 #ifdef VELKO_3D_ABI_TARGET
-VELKO_3D_ASSERT(sizeof(TextureKey) == 16 && VELKO_3D_ALIGNOF(TextureKey) == 8 && offsetof(TextureKey, id) == 8, "TextureKey");
+VELKO_3D_ASSERT(sizeof(TextureKey) == 16 && VELKO_3D_ALIGNOF(TextureKey) == 8 && offsetof(TextureKey, id) == 8,
+                "TextureKey");
 VELKO_3D_ASSERT(sizeof(Vertex3D) == 24 && offsetof(Vertex3D, color) == 12 && offsetof(Vertex3D, u) == 16 &&
                     offsetof(Vertex3D, v) == 20,
                 "Vertex3D");
-VELKO_3D_ASSERT(sizeof(DrawCommand) == 104 && VELKO_3D_ALIGNOF(DrawCommand) == 8 && offsetof(DrawCommand, vertex_count) == 64 &&
-                    offsetof(DrawCommand, index_count) == 68 && offsetof(DrawCommand, fill_mode) == 72 &&
-                    offsetof(DrawCommand, texture) == 80 && offsetof(DrawCommand, primitive) == 96,
+VELKO_3D_ASSERT(sizeof(DrawCommand) == 104 && VELKO_3D_ALIGNOF(DrawCommand) == 8 &&
+                    offsetof(DrawCommand, vertex_count) == 64 && offsetof(DrawCommand, index_count) == 68 &&
+                    offsetof(DrawCommand, fill_mode) == 72 && offsetof(DrawCommand, texture) == 80 &&
+                    offsetof(DrawCommand, primitive) == 96,
                 "DrawCommand");
 VELKO_3D_ASSERT(sizeof(DrawList) == 52 && offsetof(DrawList, indices) == 16 && offsetof(DrawList, commands) == 32 &&
                     offsetof(DrawList, used_vertex_bytes) == 48,
@@ -184,7 +186,8 @@ VELKO_3D_ASSERT(sizeof(TexturePollInner) == 40 && offsetof(TexturePollInner, out
 VELKO_3D_ASSERT(sizeof(MeshPollInner) == 24 && offsetof(MeshPollInner, outcome) == 4 &&
                     offsetof(MeshPollInner, payload) == 8,
                 "MeshPollInner");
-VELKO_3D_ASSERT(sizeof(VelkoHostArray) == 12 && offsetof(VelkoHostArray, ptr) == 4 && offsetof(VelkoHostArray, len) == 8,
+VELKO_3D_ASSERT(sizeof(VelkoHostArray) == 12 && offsetof(VelkoHostArray, ptr) == 4 &&
+                    offsetof(VelkoHostArray, len) == 8,
                 "VelkoHostArray");
 VELKO_3D_ASSERT(sizeof(MeshData) == 52 && offsetof(MeshData, positions) == 4 && offsetof(MeshData, texcoords) == 16 &&
                     offsetof(MeshData, colors) == 28 && offsetof(MeshData, indices) == 40,

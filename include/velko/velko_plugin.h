@@ -64,7 +64,7 @@ typedef struct VelkoTypeId {
     uint64_t lo, hi;
 } VelkoTypeId;
 
-typedef void(VELKO_CALL *VelkoTypeIdFn)(VelkoTypeId *out);
+typedef void(VELKO_CALL* VelkoTypeIdFn)(VelkoTypeId* out);
 
 /* ---- stable strings and vectors ---- */
 
@@ -72,13 +72,13 @@ typedef void(VELKO_CALL *VelkoTypeIdFn)(VelkoTypeId *out);
 
 typedef struct VelkoVecTable {
     uint64_t mask; /* VELKO_VEC_TABLE_MASK */
-    const void *layout;
+    const void* layout;
     VelkoTypeIdFn type_id;
     /* Releases the buffer; takes the address of the string or vector. */
-    void(VELKO_CALL *destroy)(void *vec);
+    void(VELKO_CALL* destroy)(void* vec);
     /* Capacity to at least `capacity` elements; 1 on success, 0 when out of memory. */
-    uint8_t(VELKO_CALL *grow_to)(void *vec, uint32_t capacity);
-    void(VELKO_CALL *shrink_to_fit)(void *vec);
+    uint8_t(VELKO_CALL* grow_to)(void* vec, uint32_t capacity);
+    void(VELKO_CALL* shrink_to_fit)(void* vec);
 } VelkoVecTable;
 VELKO_LAYOUT(VelkoVecTable, 32);
 VELKO_OFFSET(VelkoVecTable, layout, 8);
@@ -89,10 +89,10 @@ VELKO_OFFSET(VelkoVecTable, shrink_to_fit, 24);
 
 /* UTF-8 text, `len` bytes, not NUL-terminated. */
 typedef struct VelkoString {
-    uint8_t *ptr;
+    uint8_t* ptr;
     uint32_t len;
     uint32_t cap;
-    const VelkoVecTable *vtable;
+    const VelkoVecTable* vtable;
 } VelkoString;
 VELKO_LAYOUT(VelkoString, 16);
 VELKO_OFFSET(VelkoString, len, 4);
@@ -101,10 +101,10 @@ VELKO_OFFSET(VelkoString, vtable, 12);
 
 /* `len` elements of the table's element type. */
 typedef struct VelkoVec {
-    void *ptr;
+    void* ptr;
     uint32_t len;
     uint32_t cap;
-    const VelkoVecTable *vtable;
+    const VelkoVecTable* vtable;
 } VelkoVec;
 VELKO_LAYOUT(VelkoVec, 16);
 VELKO_OFFSET(VelkoVec, len, 4);
@@ -132,19 +132,19 @@ VELKO_OFFSET(VelkoOptU32, value, 4);
 /* ---- views: {operation table, object}, handed over by address ---- */
 
 typedef struct VelkoView {
-    const void *table;
-    void *object;
+    const void* table;
+    void* object;
 } VelkoView;
 VELKO_LAYOUT(VelkoView, 8);
 VELKO_OFFSET(VelkoView, object, 4);
 
 /* ---- optional callbacks ---- */
 
-typedef void(VELKO_CALL *VelkoEventFn)(void);
+typedef void(VELKO_CALL* VelkoEventFn)(void);
 /* (address of a UI view, host context) */
-typedef void(VELKO_CALL *VelkoUiFn)(const VelkoView *view, const void *host_context);
+typedef void(VELKO_CALL* VelkoUiFn)(const VelkoView* view, const void* host_context);
 /* (address of the shared 3D record, host context) */
-typedef void(VELKO_CALL *VelkoRender3dFn)(void *velko3d, const void *host_context);
+typedef void(VELKO_CALL* VelkoRender3dFn)(void* velko3d, const void* host_context);
 
 typedef struct VelkoOptEventFn {
     uint8_t tag;
@@ -176,11 +176,11 @@ VELKO_OFFSET(VelkoOptRender3dFn, fn, 4);
 
 typedef struct VelkoBoxTable {
     uint64_t mask; /* VELKO_BOX_TABLE_MASK */
-    const void *layout;
+    const void* layout;
     VelkoTypeIdFn type_id;
     /* (box pointer; 0 = release the contents first, 1 = leave them; 1 = free the box's memory) */
-    void(VELKO_CALL *destroy)(void *boxed, uint8_t leave_contents, uint8_t free_memory);
-    const void *reserved;
+    void(VELKO_CALL* destroy)(void* boxed, uint8_t leave_contents, uint8_t free_memory);
+    const void* reserved;
 } VelkoBoxTable;
 VELKO_LAYOUT(VelkoBoxTable, 24);
 VELKO_OFFSET(VelkoBoxTable, layout, 8);
@@ -189,14 +189,14 @@ VELKO_OFFSET(VelkoBoxTable, destroy, 16);
 VELKO_OFFSET(VelkoBoxTable, reserved, 20);
 
 typedef struct VelkoBox {
-    void *ptr;
-    const VelkoBoxTable *table;
+    void* ptr;
+    const VelkoBoxTable* table;
 } VelkoBox;
 VELKO_LAYOUT(VelkoBox, 8);
 VELKO_OFFSET(VelkoBox, table, 4);
 
 /* Releases a box and what it holds. */
-static inline void velko_box_release(VelkoBox *box) {
+static inline void velko_box_release(VelkoBox* box) {
     if (box->ptr) box->table->destroy(box->ptr, 0, 1);
     box->ptr = NULL;
 }
@@ -212,9 +212,9 @@ typedef struct VelkoIterOps VelkoIterOps;
 typedef struct VelkoEntryOps VelkoEntryOps;
 
 typedef struct VelkoMap {
-    void *map;
-    const VelkoBoxTable *box_table;
-    const VelkoMapOps *ops;
+    void* map;
+    const VelkoBoxTable* box_table;
+    const VelkoMapOps* ops;
 } VelkoMap;
 VELKO_LAYOUT(VelkoMap, 12);
 VELKO_OFFSET(VelkoMap, box_table, 4);
@@ -222,17 +222,17 @@ VELKO_OFFSET(VelkoMap, ops, 8);
 
 /* A boxed iterator over a map. */
 typedef struct VelkoMapIter {
-    void *iter;
-    const VelkoBoxTable *box_table;
-    const VelkoIterOps *ops;
+    void* iter;
+    const VelkoBoxTable* box_table;
+    const VelkoIterOps* ops;
 } VelkoMapIter;
 VELKO_LAYOUT(VelkoMapIter, 12);
 
 /* A boxed slot of one key, occupied or vacant. */
 typedef struct VelkoMapEntry {
-    void *entry;
-    const VelkoBoxTable *box_table;
-    const VelkoEntryOps *ops;
+    void* entry;
+    const VelkoBoxTable* box_table;
+    const VelkoEntryOps* ops;
 } VelkoMapEntry;
 VELKO_LAYOUT(VelkoMapEntry, 12);
 
@@ -240,34 +240,34 @@ VELKO_LAYOUT(VelkoMapEntry, 12);
 
 struct VelkoMapOps {
     uint64_t mask; /* VELKO_MAP_OPS_MASK */
-    const void *layout;
+    const void* layout;
     /* Key and value consumed; 1 when a previous value was there (moved to out_previous). */
-    uint8_t(VELKO_CALL *insert)(VelkoMap *map, void *key, void *value, void *out_previous);
+    uint8_t(VELKO_CALL* insert)(VelkoMap* map, void* key, void* value, void* out_previous);
     /* Address of the value, or NULL. */
-    const void *(VELKO_CALL *get)(const VelkoMap *map, const void *key);
-    void *(VELKO_CALL *get_mut)(VelkoMap *map, const void *key);
+    const void*(VELKO_CALL* get)(const VelkoMap* map, const void* key);
+    void*(VELKO_CALL* get_mut)(VelkoMap* map, const void* key);
     /* 1 when the key was there; its key and value move to the out arguments. */
-    uint8_t(VELKO_CALL *remove_entry)(VelkoMap *map, const void *key, void *out_key, void *out_value);
+    uint8_t(VELKO_CALL* remove_entry)(VelkoMap* map, const void* key, void* out_key, void* out_value);
     /* The same three with a borrowed key: the key's bytes (for string keys the
      * UTF-8 text, otherwise the key record itself). */
-    const void *(VELKO_CALL *get_borrowed)(const VelkoMap *map, const void *key_bytes, uint32_t key_len);
-    void *(VELKO_CALL *get_mut_borrowed)(VelkoMap *map, const void *key_bytes, uint32_t key_len);
-    uint8_t(VELKO_CALL *remove_entry_borrowed)(VelkoMap *map, const void *key_bytes, uint32_t key_len,
-                                               void *out_key, void *out_value);
-    void(VELKO_CALL *reserve)(VelkoMap *map, uint32_t additional);
-    void(VELKO_CALL *clear)(VelkoMap *map);
-    uint32_t(VELKO_CALL *len)(const VelkoMap *map);
-    uint32_t(VELKO_CALL *capacity)(const VelkoMap *map);
+    const void*(VELKO_CALL* get_borrowed)(const VelkoMap* map, const void* key_bytes, uint32_t key_len);
+    void*(VELKO_CALL* get_mut_borrowed)(VelkoMap* map, const void* key_bytes, uint32_t key_len);
+    uint8_t(VELKO_CALL* remove_entry_borrowed)(VelkoMap* map, const void* key_bytes, uint32_t key_len, void* out_key,
+                                               void* out_value);
+    void(VELKO_CALL* reserve)(VelkoMap* map, uint32_t additional);
+    void(VELKO_CALL* clear)(VelkoMap* map);
+    uint32_t(VELKO_CALL* len)(const VelkoMap* map);
+    uint32_t(VELKO_CALL* capacity)(const VelkoMap* map);
     /* Borrowing iterators: next() yields (const void *key, [const] void *value) addresses. */
-    void(VELKO_CALL *iter)(const VelkoMap *map, VelkoMapIter *out);
-    void(VELKO_CALL *iter_mut)(VelkoMap *map, VelkoMapIter *out);
+    void(VELKO_CALL* iter)(const VelkoMap* map, VelkoMapIter* out);
+    void(VELKO_CALL* iter_mut)(VelkoMap* map, VelkoMapIter* out);
     /* Owning iterators: next() moves keys and values out. drain empties the
      * map (the rest is released with the iterator); into_iter consumes the map
      * record itself. */
-    void(VELKO_CALL *drain)(VelkoMap *map, VelkoMapIter *out);
-    void(VELKO_CALL *into_iter)(VelkoMap *map, VelkoMapIter *out);
+    void(VELKO_CALL* drain)(VelkoMap* map, VelkoMapIter* out);
+    void(VELKO_CALL* into_iter)(VelkoMap* map, VelkoMapIter* out);
     /* Key consumed. */
-    void(VELKO_CALL *entry)(VelkoMap *map, void *key, VelkoMapEntry *out);
+    void(VELKO_CALL* entry)(VelkoMap* map, void* key, VelkoMapEntry* out);
 };
 VELKO_LAYOUT(VelkoMapOps, 80);
 VELKO_OFFSET(VelkoMapOps, insert, 12);
@@ -289,36 +289,36 @@ VELKO_OFFSET(VelkoMapOps, entry, 72);
 
 struct VelkoIterOps {
     uint64_t mask; /* 1 */
-    const void *layout;
+    const void* layout;
     /* 1 and the next item in out_key/out_value, or 0 at the end. */
-    uint8_t(VELKO_CALL *next)(void *iter, void *out_key, void *out_value);
+    uint8_t(VELKO_CALL* next)(void* iter, void* out_key, void* out_value);
 };
 VELKO_LAYOUT(VelkoIterOps, 16);
 VELKO_OFFSET(VelkoIterOps, next, 12);
 
 struct VelkoEntryOps {
     uint64_t mask; /* 15 */
-    const void *layout;
-    uint8_t(VELKO_CALL *is_occupied)(const void *entry);
-    const void *(VELKO_CALL *key)(const void *entry);
+    const void* layout;
+    uint8_t(VELKO_CALL* is_occupied)(const void* entry);
+    const void*(VELKO_CALL* key)(const void* entry);
     /* NULL while vacant. */
-    void *(VELKO_CALL *value)(void *entry);
+    void*(VELKO_CALL* value)(void* entry);
     /* Value consumed; replaces (and releases) an old value. Result: the stored value. */
-    void *(VELKO_CALL *insert)(void *entry, void *value);
+    void*(VELKO_CALL* insert)(void* entry, void* value);
 };
 VELKO_LAYOUT(VelkoEntryOps, 32);
 VELKO_OFFSET(VelkoEntryOps, is_occupied, 12);
 VELKO_OFFSET(VelkoEntryOps, insert, 24);
 
-static inline void velko_map_release(VelkoMap *map) {
+static inline void velko_map_release(VelkoMap* map) {
     if (map->map) map->box_table->destroy(map->map, 0, 1);
     map->map = NULL;
 }
-static inline void velko_iter_release(VelkoMapIter *it) {
+static inline void velko_iter_release(VelkoMapIter* it) {
     if (it->iter) it->box_table->destroy(it->iter, 0, 1);
     it->iter = NULL;
 }
-static inline void velko_entry_release(VelkoMapEntry *e) {
+static inline void velko_entry_release(VelkoMapEntry* e) {
     if (e->entry) e->box_table->destroy(e->entry, 0, 1);
     e->entry = NULL;
 }
@@ -328,8 +328,8 @@ static inline void velko_entry_release(VelkoMapEntry *e) {
 typedef struct VelkoSharedPtrTable VelkoSharedPtrTable;
 
 typedef struct VelkoSharedPtr {
-    void *value;
-    const VelkoSharedPtrTable *table;
+    void* value;
+    const VelkoSharedPtrTable* table;
 } VelkoSharedPtr;
 VELKO_LAYOUT(VelkoSharedPtr, 8);
 VELKO_OFFSET(VelkoSharedPtr, table, 4);
@@ -338,17 +338,17 @@ VELKO_OFFSET(VelkoSharedPtr, table, 4);
 
 struct VelkoSharedPtrTable {
     uint64_t mask; /* VELKO_SHARED_PTR_TABLE_MASK */
-    const void *layout;
+    const void* layout;
     VelkoTypeIdFn type_id;
     /* (value pointer, flag 0); the last release destroys the value. */
-    void(VELKO_CALL *release)(void *value, uint8_t flag);
-    void(VELKO_CALL *clone)(const VelkoSharedPtr *self, VelkoSharedPtr *out);
+    void(VELKO_CALL* release)(void* value, uint8_t flag);
+    void(VELKO_CALL* clone)(const VelkoSharedPtr* self, VelkoSharedPtr* out);
     /* The value while no other reference exists, else NULL. */
-    void *(VELKO_CALL *get_mut)(VelkoSharedPtr *self);
+    void*(VELKO_CALL* get_mut)(VelkoSharedPtr* self);
     /* While unique: moves the value to out, frees the allocation, returns 1. */
-    uint8_t(VELKO_CALL *take)(VelkoSharedPtr *self, void *out);
-    uint32_t(VELKO_CALL *strong_count)(const VelkoSharedPtr *self);
-    uint32_t(VELKO_CALL *weak_count)(const VelkoSharedPtr *self);
+    uint8_t(VELKO_CALL* take)(VelkoSharedPtr* self, void* out);
+    uint32_t(VELKO_CALL* strong_count)(const VelkoSharedPtr* self);
+    uint32_t(VELKO_CALL* weak_count)(const VelkoSharedPtr* self);
 };
 VELKO_LAYOUT(VelkoSharedPtrTable, 40);
 VELKO_OFFSET(VelkoSharedPtrTable, type_id, 12);
@@ -359,7 +359,7 @@ VELKO_OFFSET(VelkoSharedPtrTable, take, 28);
 VELKO_OFFSET(VelkoSharedPtrTable, strong_count, 32);
 VELKO_OFFSET(VelkoSharedPtrTable, weak_count, 36);
 
-static inline void velko_shared_release(VelkoSharedPtr *p) {
+static inline void velko_shared_release(VelkoSharedPtr* p) {
     if (p->value) p->table->release(p->value, 0);
     p->value = NULL;
 }
@@ -371,7 +371,7 @@ typedef struct VelkoLockTable VelkoLockTable;
 typedef struct VelkoMapLock {
     uint32_t word; /* 0 free, 1 held */
     VelkoMap value;
-    const VelkoLockTable *table;
+    const VelkoLockTable* table;
 } VelkoMapLock;
 VELKO_LAYOUT(VelkoMapLock, 20);
 VELKO_OFFSET(VelkoMapLock, value, 4);
@@ -381,11 +381,11 @@ VELKO_OFFSET(VelkoMapLock, table, 16);
 
 struct VelkoLockTable {
     uint64_t mask; /* VELKO_LOCK_TABLE_MASK */
-    const void *layout;
-    void(VELKO_CALL *lock)(VelkoMapLock *lock);
-    uint8_t(VELKO_CALL *try_lock)(VelkoMapLock *lock);
-    void(VELKO_CALL *unlock)(VelkoMapLock *lock);
-    uint8_t(VELKO_CALL *try_lock_for)(VelkoMapLock *lock, uint64_t timeout_ns);
+    const void* layout;
+    void(VELKO_CALL* lock)(VelkoMapLock* lock);
+    uint8_t(VELKO_CALL* try_lock)(VelkoMapLock* lock);
+    void(VELKO_CALL* unlock)(VelkoMapLock* lock);
+    uint8_t(VELKO_CALL* try_lock_for)(VelkoMapLock* lock, uint64_t timeout_ns);
 };
 VELKO_LAYOUT(VelkoLockTable, 32);
 VELKO_OFFSET(VelkoLockTable, lock, 12);
@@ -453,7 +453,7 @@ VELKO_OFFSET(VelkoPluginObject, render_3d, 88);
 VELKO_OFFSET(VelkoPluginObject, init_error, 96);
 VELKO_OFFSET(VelkoPluginObject, stay_loaded, 116);
 
-typedef void(VELKO_CALL *VelkoInitFn)(VelkoPluginObject *out, const VelkoApiBundle *api);
+typedef void(VELKO_CALL* VelkoInitFn)(VelkoPluginObject* out, const VelkoApiBundle* api);
 
 /* ---- host context: the second argument of manager_ui, overlay_ui and render_3d ---- */
 
@@ -489,8 +489,8 @@ typedef struct VelkoFontPair {
 VELKO_LAYOUT(VelkoFontPair, 24);
 
 typedef struct VelkoFontTable {
-    VelkoMap by_name;   /* VelkoString -> VelkoSharedPtr */
-    VelkoVec in_order;  /* VelkoFontPair */
+    VelkoMap by_name;  /* VelkoString -> VelkoSharedPtr */
+    VelkoVec in_order; /* VelkoFontPair */
 } VelkoFontTable;
 VELKO_LAYOUT(VelkoFontTable, 28);
 VELKO_OFFSET(VelkoFontTable, in_order, 12);

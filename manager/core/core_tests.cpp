@@ -15,19 +15,35 @@
 using namespace velko;
 
 TEST(LogLevel, ParseAcceptsExactUpperCaseNamesOnly) {
-    struct Case { const char* text; bool ok; LogLevel level; };
+    struct Case {
+        const char* text;
+        bool ok;
+        LogLevel level;
+    };
     const Case cases[] = {
-        {"OFF", true, LogLevel::Off},     {"ERROR", true, LogLevel::Error}, {"WARN", true, LogLevel::Warn},
-        {"INFO", true, LogLevel::Info},   {"DEBUG", true, LogLevel::Debug}, {"TRACE", true, LogLevel::Trace},
-        {"info", false, {}},              {"Info", false, {}},              {" INFO", false, {}},
-        {"INFO ", false, {}},             {"", false, {}},                  {"debug", false, {}},
+        {"OFF", true, LogLevel::Off},
+        {"ERROR", true, LogLevel::Error},
+        {"WARN", true, LogLevel::Warn},
+        {"INFO", true, LogLevel::Info},
+        {"DEBUG", true, LogLevel::Debug},
+        {"TRACE", true, LogLevel::Trace},
+        {"info", false, {}},
+        {"Info", false, {}},
+        {" INFO", false, {}},
+        {"INFO ", false, {}},
+        {"", false, {}},
+        {"debug", false, {}},
         {"WARNING", false, {}},
     };
     for (const auto& c : cases) {
         auto r = parse_log_level(c.text);
         EXPECT_EQ(r.ok(), c.ok) << c.text;
-        if (c.ok && r.ok()) { EXPECT_EQ(*r, c.level) << c.text; }
-        if (!c.ok && !r.ok()) { EXPECT_EQ(r.error().full_text(), "Failed to parse LogLevel from str"); }
+        if (c.ok && r.ok()) {
+            EXPECT_EQ(*r, c.level) << c.text;
+        }
+        if (!c.ok && !r.ok()) {
+            EXPECT_EQ(r.error().full_text(), "Failed to parse LogLevel from str");
+        }
     }
 }
 
@@ -57,22 +73,30 @@ void set_env(const char* value) {
         SetEnvironmentVariableW(L"QUINTARA_LOG_LEVEL", w.c_str());
     }
 #else
-    if (value == nullptr) unsetenv("QUINTARA_LOG_LEVEL");
-    else setenv("QUINTARA_LOG_LEVEL", value, 1);
+    if (value == nullptr)
+        unsetenv("QUINTARA_LOG_LEVEL");
+    else
+        setenv("QUINTARA_LOG_LEVEL", value, 1);
 #endif
 }
 }  // namespace
 
 TEST(LogLevel, ReadFromTheEnvironment) {
-    struct Case { const char* value; LogLevel level; const char* error; };
+    struct Case {
+        const char* value;
+        LogLevel level;
+        const char* error;
+    };
     const Case cases[] = {
         {"DEBUG", LogLevel::Debug, nullptr},
         {"OFF", LogLevel::Off, nullptr},
         {"TRACE", LogLevel::Trace, nullptr},
         {"debug", LogLevel::Info,
-         "Failed to parse QUINTARA_LOG_LEVEL environment variable as LogLevel struct: Failed to parse LogLevel from str"},
+         "Failed to parse QUINTARA_LOG_LEVEL environment variable as LogLevel struct: Failed to parse LogLevel from "
+         "str"},
         {"", LogLevel::Info,
-         "Failed to parse QUINTARA_LOG_LEVEL environment variable as LogLevel struct: Failed to parse LogLevel from str"},
+         "Failed to parse QUINTARA_LOG_LEVEL environment variable as LogLevel struct: Failed to parse LogLevel from "
+         "str"},
         {nullptr, LogLevel::Info, "Environment variable QUINTRARA_LOG_LEVEL not found"},
     };
     for (const auto& c : cases) {
@@ -80,7 +104,9 @@ TEST(LogLevel, ReadFromTheEnvironment) {
         auto r = read_log_level();
         EXPECT_EQ(r.level, c.level) << (c.value ? c.value : "(unset)");
         EXPECT_EQ(r.has_error, c.error != nullptr);
-        if (c.error && r.has_error) { EXPECT_EQ(r.error.full_text(), c.error); }
+        if (c.error && r.has_error) {
+            EXPECT_EQ(r.error.full_text(), c.error);
+        }
     }
 #ifdef _WIN32
     // A lone surrogate cannot be converted to UTF-8.
@@ -98,7 +124,10 @@ void capture(std::string_view line, void* user) { static_cast<std::vector<std::s
 }  // namespace
 
 TEST(Log, LinesCarryLevelTargetAndMessageOnly) {
-    struct Case { LogLevel installed; std::vector<std::string> expected; };
+    struct Case {
+        LogLevel installed;
+        std::vector<std::string> expected;
+    };
     const Case cases[] = {
         {LogLevel::Off, {}},
         {LogLevel::Error, {"ERROR velko_manager: e\n"}},

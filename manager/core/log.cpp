@@ -24,7 +24,10 @@ const char* log_level_name(LogLevel level) {
 }
 
 Result<LogLevel> parse_log_level(std::string_view text) {
-    static constexpr struct { std::string_view name; LogLevel level; } kNames[] = {
+    static constexpr struct {
+        std::string_view name;
+        LogLevel level;
+    } kNames[] = {
         {"OFF", LogLevel::Off},   {"ERROR", LogLevel::Error}, {"WARN", LogLevel::Warn},
         {"INFO", LogLevel::Info}, {"DEBUG", LogLevel::Debug}, {"TRACE", LogLevel::Trace},
     };
@@ -79,7 +82,8 @@ LogLevelReading read_log_level() {
     }
     int len = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
     value.resize(len > 0 ? len : 0);
-    if (len > 0) WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), value.data(), len, nullptr, nullptr);
+    if (len > 0)
+        WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), value.data(), len, nullptr, nullptr);
 #else
     const char* v = std::getenv("QUINTARA_LOG_LEVEL");
     if (v == nullptr) {

@@ -11,8 +11,11 @@
 using namespace velko;
 
 TEST(Addresses, BaseCarriesEachEditionsOffsets) {
-    struct Case { GameMode mode; std::uint32_t base; std::uint32_t hwnd, game_state, lobby, quest, ending, complete,
-                  view, projection, rendering, device, camera; };
+    struct Case {
+        GameMode mode;
+        std::uint32_t base;
+        std::uint32_t hwnd, game_state, lobby, quest, ending, complete, view, projection, rendering, device, camera;
+    };
     const Case cases[] = {
         {GameMode::LowGrade, 0x10000000, 0x15BD9E08, 0x15B460D0, 0x10882160, 0x10880360, 0x10880CD0, 0x108810B0,
          0x15C47360, 0x15C47320, 0x10B5C63A, 0x15BD9E0C, 0x11BF21C0},
@@ -23,10 +26,11 @@ TEST(Addresses, BaseCarriesEachEditionsOffsets) {
         Addresses a = make_addresses(c.mode, c.base);
         EXPECT_EQ(a.mhfo_info.game_mode, c.mode);
         EXPECT_EQ(a.mhfo_info.address, c.base);
-        const std::uint32_t got[] = {a.hwnd, a.game_state, a.lobby_update, a.quest_update, a.quest_ending_update,
-                                     a.quest_complete_update, a.view_matrix, a.projection_matrix, a.rendering_stuff,
-                                     a.d3d_device, a.camera_position};
-        const std::uint32_t want[] = {c.hwnd, c.game_state, c.lobby, c.quest, c.ending, c.complete,
+        const std::uint32_t got[] = {a.hwnd,         a.game_state,          a.lobby_update,
+                                     a.quest_update, a.quest_ending_update, a.quest_complete_update,
+                                     a.view_matrix,  a.projection_matrix,   a.rendering_stuff,
+                                     a.d3d_device,   a.camera_position};
+        const std::uint32_t want[] = {c.hwnd, c.game_state, c.lobby,     c.quest,  c.ending, c.complete,
                                       c.view, c.projection, c.rendering, c.device, c.camera};
         for (int i = 0; i < 11; ++i) EXPECT_EQ(got[i], want[i]) << "field " << i << " of " << game_mode_debug(c.mode);
     }
@@ -37,7 +41,8 @@ TEST(Addresses, DisplayAndDebugTexts) {
     EXPECT_STREQ(game_mode_display(GameMode::HighGrade), "High Grade Edition");
     EXPECT_STREQ(game_mode_display(static_cast<GameMode>(7)), "High Grade Edition");
     std::string d = addresses_debug(make_addresses(GameMode::LowGrade, 0x10000000));
-    EXPECT_EQ(d.rfind("Addresses { mhfo_info: MhfoInfo { game_mode: LowGrade, address: 268435456 }, hwnd: ", 0), 0u) << d;
+    EXPECT_EQ(d.rfind("Addresses { mhfo_info: MhfoInfo { game_mode: LowGrade, address: 268435456 }, hwnd: ", 0), 0u)
+        << d;
     EXPECT_LT(d.find("hwnd"), d.find("camera_position"));
 }
 

@@ -121,7 +121,8 @@ TEST(ConfigFile, UsableFilesLoad) {
         {"extra key", "foo = 1\n" + std::string(kDefaultFile), [](Config&) {}},
         {"inline tables",
          "opacity = 1\nopen_on_startup = false\ncollect_stats = true\nautosave_interval_seconds = 5\n"
-         "hide_cursor_outside_manager = true\nmanually_disabled_plugins = [\"x\"]\nremember_window_size_position = false\n"
+         "hide_cursor_outside_manager = true\nmanually_disabled_plugins = [\"x\"]\nremember_window_size_position = "
+         "false\n"
          "window_size = { x = 1.5, y = 2.0 }\nwindow_position = { y = -3.25, x = -35.5 }\n"
          "toggle_manager_shortcut = { logical_key = \"F1\", modifiers = { alt = true, ctrl = false, shift = true, "
          "mac_cmd = false, command = true } }\n",
@@ -137,8 +138,11 @@ TEST(ConfigFile, UsableFilesLoad) {
              c.window_position = {-35.5f, -3.25f};
              c.toggle_manager_shortcut = {{true, false, true, false, true}, "F1"};
          }},
-        {"dotted keys", "window_size.x = 10.0\nwindow_size.y = 20.0\n" + default_with("[window_size]\nx = 400.0\ny = 500.0\n", ""),
-         [](Config& c) { c.window_size = {10.0f, 20.0f}; }},
+        {"dotted keys",
+         "window_size.x = 10.0\nwindow_size.y = 20.0\n" + default_with("[window_size]\nx = 400.0\ny = 500.0\n", ""),
+         [](Config& c) {
+             c.window_size = {10.0f, 20.0f};
+         }},
         {"integer for a float", default_with("x = 400.0", "x = 400"), [](Config&) {}},
         {"byte order mark", "\xEF\xBB\xBF" + std::string(kDefaultFile), [](Config&) {}},
         {"CRLF and comments",
@@ -201,7 +205,8 @@ TEST(ConfigFile, UnusableFileIsKeptAsBakAndReplacedByDefaults) {
         Config got = load_or_create_config_at(file);
         EXPECT_EQ(got, Config{});
         ASSERT_EQ(log.lines.size(), 3u);
-        const std::string warn_head = " WARN" + kUi + "Failed to load Velko Manager config at " + path_text(file) + ": ";
+        const std::string warn_head =
+            " WARN" + kUi + "Failed to load Velko Manager config at " + path_text(file) + ": ";
         EXPECT_EQ(log.lines[0].substr(0, warn_head.size()), warn_head) << log.lines[0];
         EXPECT_NE(log.lines[0].find(c.reason), std::string::npos) << log.lines[0];
         EXPECT_EQ(log.lines[1], " INFO" + kUi + "Using default config\n");
@@ -254,7 +259,8 @@ TEST(ConfigFile, ConcurrentSavesLeaveOneCompleteRecord) {
         savers.emplace_back([&file, i] {
             Config c;
             c.opacity = static_cast<std::uint8_t>(i);
-            for (int k = 0; k < 200; ++k) c.manually_disabled_plugins.insert(std::to_string(i) + "_" + std::to_string(k));
+            for (int k = 0; k < 200; ++k)
+                c.manually_disabled_plugins.insert(std::to_string(i) + "_" + std::to_string(k));
             for (int round = 0; round < 5; ++round) EXPECT_TRUE(save_config(c, file).ok());
         });
     for (auto& t : savers) t.join();
@@ -342,8 +348,8 @@ TEST(ConfigFile, KilledSaverAlwaysLeavesALoadableFile) {
     int saw_new = 0;
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
-        std::wstring event_name = L"velko_config_test_ready_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-                                  std::to_wstring(round);
+        std::wstring event_name =
+            L"velko_config_test_ready_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(round);
         HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, event_name.c_str());
         std::wstring cmd = L"\"" + std::wstring(exe) + L"\"";
         SetEnvironmentVariableW(L"VELKO_SAVE_LOOP_FILE", file.c_str());

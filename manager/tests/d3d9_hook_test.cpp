@@ -153,7 +153,8 @@ TEST_F(D3d9Hooks, InstallFindsPresentAndResetAndLogs) {
     ASSERT_NE(g_d3d, nullptr);
     D3DPRESENT_PARAMETERS pp = params();
     HRESULT hr = g_d3d->CreateDevice(0, D3DDEVTYPE_HAL, g_hwnd, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &g_device);
-    if (FAILED(hr)) hr = g_d3d->CreateDevice(0, D3DDEVTYPE_NULLREF, g_hwnd, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &g_device);
+    if (FAILED(hr))
+        hr = g_d3d->CreateDevice(0, D3DDEVTYPE_NULLREF, g_hwnd, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &g_device);
     ASSERT_EQ(hr, D3D_OK);
 }
 

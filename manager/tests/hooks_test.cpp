@@ -158,8 +158,8 @@ protected:
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = L"hooks_test";
         RegisterClassW(&wc);
-        g_hwnd = CreateWindowW(L"hooks_test", L"game", WS_POPUP, 0, 0, 200, 150, nullptr, nullptr, wc.hInstance,
-                               nullptr);
+        g_hwnd =
+            CreateWindowW(L"hooks_test", L"game", WS_POPUP, 0, 0, 200, 150, nullptr, nullptr, wc.hInstance, nullptr);
         g_hwnd_var = addr(g_hwnd);
         set_addresses_once(fixture_addresses());
         OVERLAY_PARTS.game_event = record_event;
@@ -231,9 +231,9 @@ TEST_F(GameHooksTest, WithTheOverlayEventsAndTheScenePassRunUnderTheLock) {
 
     g_events.clear();
     run_game_once();
-    EXPECT_EQ(g_events, (std::vector<GameEvent>{GameEvent::LobbyUpdate, GameEvent::QuestUpdate,
-                                                GameEvent::QuestEndingUpdate, GameEvent::QuestEndingUpdate,
-                                                GameEvent::QuestCompleteUpdate}));
+    EXPECT_EQ(g_events,
+              (std::vector<GameEvent>{GameEvent::LobbyUpdate, GameEvent::QuestUpdate, GameEvent::QuestEndingUpdate,
+                                      GameEvent::QuestEndingUpdate, GameEvent::QuestCompleteUpdate}));
     EXPECT_EQ(g_events_locked, 5);
     EXPECT_EQ(g_scene_passes, 1);
     EXPECT_EQ(g_scene_locked, 1);

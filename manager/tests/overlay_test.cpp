@@ -22,7 +22,8 @@ TEST(Duration, BetweenCounterInstants) {
         {0, 3, 3, {1, 0}},
         {0, 1, 3, {0, 333'333'333}},
     };
-    for (const auto& c : cases) EXPECT_EQ(duration_between(c.from, c.to, c.frequency), c.expected) << c.from << " " << c.to;
+    for (const auto& c : cases)
+        EXPECT_EQ(duration_between(c.from, c.to, c.frequency), c.expected) << c.from << " " << c.to;
 }
 
 struct FakeClock {
@@ -73,7 +74,8 @@ TEST(TimedPresent, RecordsTheFrameAroundTheOriginal) {
 
     // A clock that steps back gives zero durations, not huge ones.
     FakeClock back{{1600, 1500, 1400}};
-    timed_present(t, true, 1000, [&] { return back(); }, [] {}, [] { return 0; });
+    timed_present(
+        t, true, 1000, [&] { return back(); }, [] {}, [] { return 0; });
     EXPECT_EQ(t.frame_count, 2u);
     EXPECT_EQ(t.overlay_duration, Duration{});
     EXPECT_EQ(t.frame_duration, Duration{});

@@ -83,9 +83,12 @@ fs::path windows_path(const char* built) {
 }
 
 const std::vector<std::pair<std::string, const char*>> kPlugins = {
-    {"ok", VELKO_TEST_PLUGIN_OK},         {"nover", VELKO_TEST_PLUGIN_NOVER},
-    {"v2", VELKO_TEST_PLUGIN_V2},         {"noinit", VELKO_TEST_PLUGIN_NOINIT},
-    {"initerr", VELKO_TEST_PLUGIN_INITERR}, {"stay", VELKO_TEST_PLUGIN_STAY},
+    {"ok", VELKO_TEST_PLUGIN_OK},
+    {"nover", VELKO_TEST_PLUGIN_NOVER},
+    {"v2", VELKO_TEST_PLUGIN_V2},
+    {"noinit", VELKO_TEST_PLUGIN_NOINIT},
+    {"initerr", VELKO_TEST_PLUGIN_INITERR},
+    {"stay", VELKO_TEST_PLUGIN_STAY},
     {"slowsave", VELKO_TEST_PLUGIN_SLOWSAVE},
 };
 
@@ -197,7 +200,8 @@ TEST(PluginScan, NamesAndExtensions) {
 
     Result<std::vector<PluginEntry>> missing = scan_plugin_dir(dir / "nope");
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error().full_text().rfind("Failed to read plugin dir at " + path_text(dir / "nope") + ": ", 0), 0u)
+    EXPECT_EQ(missing.error().full_text().rfind("Failed to read plugin dir at " + path_text(dir / "nope") + ": ", 0),
+              0u)
         << missing.error().full_text();
 }
 
@@ -330,7 +334,8 @@ TEST(PluginLoad, EachFixtureEndsInItsStatus) {
     EXPECT_TRUE(log.has_prefix("ERROR Error loading bad: "));
     bool bad_line_has_os_error = false;
     for (const std::string& l : log.host_lines())
-        if (l.rfind("ERROR Error loading bad: ", 0) == 0) bad_line_has_os_error = l.find("(os error 193)") != std::string::npos;
+        if (l.rfind("ERROR Error loading bad: ", 0) == 0)
+            bad_line_has_os_error = l.find("(os error 193)") != std::string::npos;
     EXPECT_TRUE(bad_line_has_os_error);
 
     // Game events reach only entries with an object.
@@ -418,7 +423,7 @@ TEST(PluginUnload, ReleasesObjectTexturesAndModule) {
     EXPECT_EQ(GetModuleHandleW(e.path.c_str()), nullptr);
 
     dispatch_plugin_event(*m, PluginEvent::LobbyUpdate);  // nothing left to call
-    EXPECT_FALSE(unload_plugin(e, &fake));                 // a second unload starts nothing
+    EXPECT_FALSE(unload_plugin(e, &fake));                // a second unload starts nothing
 
     load_plugin(e, m->api_bundle);
     ASSERT_EQ(e.status.code, PluginStatusCode::Loaded);
@@ -445,7 +450,8 @@ TEST(PluginUnload, WaitsForARunningSaveAndRefusesLoadsMeanwhile) {
     load_plugin(e, m->api_bundle);  // the save holds the lock
     EXPECT_EQ(e.status.code, PluginStatusCode::Busy);
     EXPECT_TRUE(log.has("ERROR Tried to load slowsave, but it was busy saving/unloading"));
-    EXPECT_EQ(*plugin_status_text(e.status), "Still busy saving/unloading. Try again in a moment or restart your game.");
+    EXPECT_EQ(*plugin_status_text(e.status),
+              "Still busy saving/unloading. Try again in a moment or restart your game.");
 
     std::optional<std::thread> worker = unload_plugin(e, nullptr);
     ASSERT_TRUE(worker);

@@ -32,8 +32,8 @@ struct CapturedLog {
 };
 
 fs::path fresh_dir(const char* name) {
-    fs::path dir = fs::temp_directory_path() / (std::string("velko_startup_") + name + "_" +
-                                                std::to_string(GetCurrentProcessId()));
+    fs::path dir = fs::temp_directory_path() /
+                   (std::string("velko_startup_") + name + "_" + std::to_string(GetCurrentProcessId()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

@@ -13,17 +13,17 @@
 namespace velko::overlay::test {
 
 struct GameStateEntry {
-  std::string name;
-  std::function<void(IDirect3DDevice9*)> set;
-  std::function<std::string(IDirect3DDevice9*)> read;
+    std::string name;
+    std::function<void(IDirect3DDevice9*)> set;
+    std::function<std::string(IDirect3DDevice9*)> read;
 };
 
 // Owns the game's own resources the table binds (streams, indices, textures).
 struct GameResources {
-  Com<IDirect3DVertexBuffer9> vb;
-  Com<IDirect3DIndexBuffer9> ib;
-  Com<IDirect3DTexture9> tex0, tex1;
-  explicit GameResources(IDirect3DDevice9* device);
+    Com<IDirect3DVertexBuffer9> vb;
+    Com<IDirect3DIndexBuffer9> ib;
+    Com<IDirect3DTexture9> tex0, tex1;
+    explicit GameResources(IDirect3DDevice9* device);
 };
 
 std::vector<GameStateEntry> distinctive_game_states(const GameResources& res);

@@ -7,8 +7,8 @@
 
 int plugin_string_destroys = 0;
 
-static void VELKO_CALL plugin_string_destroy(void *p) {
-    VelkoString *s = (VelkoString *)p;
+static void VELKO_CALL plugin_string_destroy(void* p) {
+    VelkoString* s = (VelkoString*)p;
     ++plugin_string_destroys;
     if (s->cap) free(s->ptr);
     s->ptr = NULL;
@@ -17,38 +17,38 @@ static void VELKO_CALL plugin_string_destroy(void *p) {
 
 static const VelkoVecTable plugin_string_table = {VELKO_VEC_TABLE_MASK, NULL, NULL, plugin_string_destroy, NULL, NULL};
 
-VelkoString plugin_string(const char *text) {
+VelkoString plugin_string(const char* text) {
     VelkoString s;
     size_t n = strlen(text);
-    s.ptr = (uint8_t *)malloc(n ? n : 1);
+    s.ptr = (uint8_t*)malloc(n ? n : 1);
     memcpy(s.ptr, text, n);
     s.len = s.cap = (uint32_t)n;
     s.vtable = &plugin_string_table;
     return s;
 }
 
-const VelkoVecTable *plugin_string_vtable(void) { return &plugin_string_table; }
+const VelkoVecTable* plugin_string_vtable(void) { return &plugin_string_table; }
 
 /* Inserts name -> {index, id}; 1 when it replaced a value. */
-int plugin_insert(VelkoMap *map, const char *name, uint64_t index, uint64_t id) {
+int plugin_insert(VelkoMap* map, const char* name, uint64_t index, uint64_t id) {
     VelkoString key = plugin_string(name);
     VelkoSharedTexture value = {index, id};
     VelkoSharedTexture previous;
     return map->ops->insert(map, &key, &value, &previous);
 }
 
-int plugin_lookup(const VelkoMap *map, const char *name, VelkoSharedTexture *out) {
-    const VelkoSharedTexture *v = (const VelkoSharedTexture *)map->ops->get_borrowed(map, name, (uint32_t)strlen(name));
+int plugin_lookup(const VelkoMap* map, const char* name, VelkoSharedTexture* out) {
+    const VelkoSharedTexture* v = (const VelkoSharedTexture*)map->ops->get_borrowed(map, name, (uint32_t)strlen(name));
     if (!v) return 0;
     *out = *v;
     return 1;
 }
 
 /* Sum over index * 1000 + id, through a borrowing iterator. */
-uint64_t plugin_sum(const VelkoMap *map) {
+uint64_t plugin_sum(const VelkoMap* map) {
     VelkoMapIter it;
-    const VelkoString *key;
-    const VelkoSharedTexture *value;
+    const VelkoString* key;
+    const VelkoSharedTexture* value;
     uint64_t sum = 0;
     map->ops->iter(map, &it);
     while (it.ops->next(it.iter, &key, &value)) sum += value->index * 1000 + value->texture_id + key->len * 0;
@@ -57,24 +57,24 @@ uint64_t plugin_sum(const VelkoMap *map) {
 }
 
 /* Adds one to every id through iter_mut. */
-void plugin_bump_ids(VelkoMap *map) {
+void plugin_bump_ids(VelkoMap* map) {
     VelkoMapIter it;
-    const VelkoString *key;
-    VelkoSharedTexture *value;
+    const VelkoString* key;
+    VelkoSharedTexture* value;
     map->ops->iter_mut(map, &it);
     while (it.ops->next(it.iter, &key, &value)) value->texture_id += 1;
     velko_iter_release(&it);
 }
 
 /* Sets the id of `name` through an entry; returns whether it was there. */
-int plugin_entry_set(VelkoMap *map, const char *name, uint64_t id) {
+int plugin_entry_set(VelkoMap* map, const char* name, uint64_t id) {
     VelkoMapEntry e;
     VelkoString key = plugin_string(name);
     int was = 0;
     map->ops->entry(map, &key, &e);
     was = e.ops->is_occupied(e.entry);
     if (was) {
-        ((VelkoSharedTexture *)e.ops->value(e.entry))->texture_id = id;
+        ((VelkoSharedTexture*)e.ops->value(e.entry))->texture_id = id;
     } else {
         VelkoSharedTexture v = {99, id};
         e.ops->insert(e.entry, &v);
@@ -84,7 +84,7 @@ int plugin_entry_set(VelkoMap *map, const char *name, uint64_t id) {
 }
 
 /* Takes the first `take` items out of a drain and leaves the rest to the iterator's release. */
-uint32_t plugin_drain(VelkoMap *map, uint32_t take) {
+uint32_t plugin_drain(VelkoMap* map, uint32_t take) {
     VelkoMapIter it;
     VelkoString key;
     VelkoSharedTexture value;
@@ -98,7 +98,7 @@ uint32_t plugin_drain(VelkoMap *map, uint32_t take) {
     return n;
 }
 
-void plugin_locked_add(VelkoMapLock *lock, uint32_t *counter, int times) {
+void plugin_locked_add(VelkoMapLock* lock, uint32_t* counter, int times) {
     int i;
     for (i = 0; i < times; ++i) {
         lock->table->lock(lock);
@@ -107,7 +107,7 @@ void plugin_locked_add(VelkoMapLock *lock, uint32_t *counter, int times) {
     }
 }
 
-uint32_t plugin_clone_count(const VelkoSharedPtr *p) {
+uint32_t plugin_clone_count(const VelkoSharedPtr* p) {
     VelkoSharedPtr copy;
     uint32_t n;
     p->table->clone(p, &copy);

@@ -109,7 +109,7 @@ TEST(StableMap, PluginSideOperations) {
     EXPECT_EQ(plugin_insert(&m, "a.png", 0, 10), 0);
     EXPECT_EQ(plugin_insert(&m, "b.png", 1, 11), 0);
     EXPECT_EQ(plugin_insert(&m, "b.png", 1, 12), 1);  // replaced
-    EXPECT_EQ(c.delta(), 3);                         // every plug-in key copied and released at once
+    EXPECT_EQ(c.delta(), 3);                          // every plug-in key copied and released at once
     EXPECT_EQ(m.ops->len(&m), 2u);
     EXPECT_GE(m.ops->capacity(&m), 2u);
 

@@ -31,7 +31,8 @@ std::vector<Loaded> load_both() {
 
 bool writable(std::uintptr_t address, std::size_t size) {
     MEMORY_BASIC_INFORMATION mbi;
-    for (std::uintptr_t a = address; a < address + size; a = reinterpret_cast<std::uintptr_t>(mbi.BaseAddress) + mbi.RegionSize) {
+    for (std::uintptr_t a = address; a < address + size;
+         a = reinterpret_cast<std::uintptr_t>(mbi.BaseAddress) + mbi.RegionSize) {
         if (!VirtualQuery(reinterpret_cast<void*>(a), &mbi, sizeof mbi)) return false;
         if (mbi.State != MEM_COMMIT || !(mbi.Protect & (PAGE_READWRITE | PAGE_WRITECOPY))) return false;
     }
@@ -55,9 +56,9 @@ TEST(StandinModule, BothEditionsLoadWithTheirVariablesZeroAndWritable) {
         struct Var {
             std::uint32_t offset;
             std::size_t size;
-        } vars[] = {{m.offsets->hwnd, 4},           {m.offsets->game_state, 1},   {m.offsets->d3d_device, 4},
-                    {m.offsets->view_matrix, 64},   {m.offsets->projection_matrix, 64},
-                    {m.offsets->camera_position, 12}, {m.offsets->counters, 16}};
+        } vars[] = {{m.offsets->hwnd, 4},         {m.offsets->game_state, 1},         {m.offsets->d3d_device, 4},
+                    {m.offsets->view_matrix, 64}, {m.offsets->projection_matrix, 64}, {m.offsets->camera_position, 12},
+                    {m.offsets->counters, 16}};
         for (const auto& v : vars) {
             std::uintptr_t a = m.base + v.offset;
             ASSERT_TRUE(writable(a, v.size)) << std::hex << v.offset;
@@ -105,7 +106,8 @@ class PlacePatch {
 public:
     PlacePatch(std::uintptr_t place, std::vector<unsigned char> disturb) : place_(place) {
         std::memcpy(original_, reinterpret_cast<void*>(place), sizeof original_);
-        stub_ = static_cast<unsigned char*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
+        stub_ =
+            static_cast<unsigned char*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
         std::vector<unsigned char> code = disturb;
         code.insert(code.end(), original_, original_ + sizeof original_);
         code.push_back(0xE9);

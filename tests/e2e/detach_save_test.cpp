@@ -18,7 +18,9 @@ std::string config_text(const std::string& disabled) {
            "collect_stats = false\n"
            "autosave_interval_seconds = 60\n"
            "hide_cursor_outside_manager = false\n"
-           "manually_disabled_plugins = [" + disabled + "]\n"
+           "manually_disabled_plugins = [" +
+           disabled +
+           "]\n"
            "remember_window_size_position = true\n"
            "\n"
            "[toggle_manager_shortcut]\n"

@@ -57,17 +57,21 @@ TEST(GameEvents, EachEventCallsTheHandlersThatExistOnceInListOrder) {
     auto game = counters(r);
     ASSERT_EQ(game.size(), 4u) << r.output;
     // Frame 0's lobby update came before the first Present: nobody got it.
-    EXPECT_EQ(r.lines_containing("PLUGIN ev1_lobby lobby_update").size(), static_cast<std::size_t>(game["lobby_update"] - 1))
+    EXPECT_EQ(r.lines_containing("PLUGIN ev1_lobby lobby_update").size(),
+              static_cast<std::size_t>(game["lobby_update"] - 1))
         << r.output;
-    EXPECT_EQ(r.lines_containing("PLUGIN ev3_quest lobby_update").size(), static_cast<std::size_t>(game["lobby_update"] - 1));
+    EXPECT_EQ(r.lines_containing("PLUGIN ev3_quest lobby_update").size(),
+              static_cast<std::size_t>(game["lobby_update"] - 1));
     for (const char* event : {"quest_update", "quest_ending_update", "quest_complete_update"}) {
         SCOPED_TRACE(event);
         EXPECT_GT(game[event], 5);
-        EXPECT_EQ(r.lines_containing(std::string("PLUGIN ev3_quest ") + event).size(), static_cast<std::size_t>(game[event]));
+        EXPECT_EQ(r.lines_containing(std::string("PLUGIN ev3_quest ") + event).size(),
+                  static_cast<std::size_t>(game[event]));
         EXPECT_TRUE(r.lines_containing(std::string("PLUGIN ev1_lobby ") + event).empty());
     }
     EXPECT_TRUE(r.lines_containing("PLUGIN ev2_broken ").size() == 1 && r.has_line("PLUGIN ev2_broken init"))
-        << "a failed entry's handlers ran:\n" << r.output;
+        << "a failed entry's handlers ran:\n"
+        << r.output;
 
     // Each lobby update: ev1_lobby, then ev3_quest, and nothing else between.
     std::vector<std::string> lobby;

@@ -148,15 +148,13 @@ void step(Child& child) {
     }
     drain(child);
     if (WaitForSingleObject(child.pi.hProcess, 0) == WAIT_OBJECT_0) {
-        while (drain(child)) {
-        }
+        while (drain(child)) {}
         GetExitCodeProcess(child.pi.hProcess, &child.result.exit_code);
         child.done = true;
     } else if (GetTickCount() - child.start_tick > child.timeout_ms) {
         TerminateProcess(child.pi.hProcess, 0xDEAD);
         WaitForSingleObject(child.pi.hProcess, 5000);
-        while (drain(child)) {
-        }
+        while (drain(child)) {}
         child.result.timed_out = true;
         child.result.exit_code = 0xDEAD;
         child.done = true;

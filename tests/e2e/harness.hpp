@@ -21,10 +21,10 @@ namespace velko::e2e {
 // Build products, as Windows paths.
 std::filesystem::path game_exe();
 std::filesystem::path manager_dll();
-std::filesystem::path probe_dll();  // the test build of the manager that draws known content
+std::filesystem::path probe_dll();      // the test build of the manager that draws known content
 std::filesystem::path module_folder();  // where mhfo.dll and mhfo-hd.dll are
 std::filesystem::path test_plugin(std::string_view file_name);  // built test plug-in DLL
-std::filesystem::path fixture(std::string_view name);          // made by make_fixtures.cmake
+std::filesystem::path fixture(std::string_view name);           // made by make_fixtures.cmake
 
 // "/a/b" -> "Z:\a\b" (Wine maps the host's root to Z:).
 std::filesystem::path host_to_windows(std::string_view host_path);
@@ -57,8 +57,8 @@ private:
 };
 
 struct RunOptions {
-    std::vector<std::wstring> args;          // game flags; --dir and --manager are added
-    std::optional<std::string> log_level;    // QUINTARA_LOG_LEVEL; nullopt = unset
+    std::vector<std::wstring> args;        // game flags; --dir and --manager are added
+    std::optional<std::string> log_level;  // QUINTARA_LOG_LEVEL; nullopt = unset
     bool load_manager = true;
     DWORD timeout_ms = 60000;
     std::vector<std::pair<std::string, std::string>> env;  // set for the game only

@@ -23,7 +23,9 @@ RunOptions game(std::vector<std::wstring> args, bool manager = true) {
     return o;
 }
 
-std::uint32_t parse_hex(const std::string& text) { return static_cast<std::uint32_t>(std::strtoul(text.c_str(), nullptr, 16)); }
+std::uint32_t parse_hex(const std::string& text) {
+    return static_cast<std::uint32_t>(std::strtoul(text.c_str(), nullptr, 16));
+}
 
 std::string hex(std::uint32_t v) {
     char buf[16];
@@ -99,7 +101,8 @@ TEST(GameHooks, StartupLogsEveryHookInOrderAtTheEditionsAddresses) {
         for (const std::string& want : in_order) {
             int at = -1;
             for (std::size_t k = 0; k < lines.size(); ++k)
-                if (lines[k].size() >= want.size() && lines[k].compare(lines[k].size() - want.size(), want.size(), want) == 0) {
+                if (lines[k].size() >= want.size() &&
+                    lines[k].compare(lines[k].size() - want.size(), want.size(), want) == 0) {
                     at = static_cast<int>(k);
                     break;
                 }
@@ -133,8 +136,8 @@ TEST(GameHooks, GameWorksUnchangedThroughTheDetours) {
         "41 char 0x3042\n";
     // Input queued (posted) and input handed straight to the window
     // procedure (sent); each with the manager and without it.
-    const std::vector<std::wstring> common = {L"--frames", L"60", L"--reset-every", L"25", L"--invalid-reset",
-                                              L"--input", L"input.txt"};
+    const std::vector<std::wstring> common = {L"--frames",        L"60",      L"--reset-every", L"25",
+                                              L"--invalid-reset", L"--input", L"input.txt"};
     const bool send_modes[] = {false, true};
     std::vector<std::unique_ptr<Folder>> folders;
     std::vector<std::pair<const Folder*, RunOptions>> runs;
@@ -213,7 +216,7 @@ TEST(GameHooks, UnhookablePlaceShowsTheBoxAndRemovesTheEarlierHooks) {
     folder.add_plugin(test_plugin("ev1_lobby.dll"));
     folder.add_plugin(test_plugin("ev3_quest.dll"));
     RunResult r = run_game(folder, game({L"--frames", L"40", L"--reset-every", L"15", L"--wait-for-hooks",
-                                                L"--unhookable-quest-complete"}));
+                                         L"--unhookable-quest-complete"}));
     expect_game_ok(r);
     ASSERT_EQ(r.game_value("hooks_seen"), "yes") << r.output;
 

@@ -91,9 +91,8 @@ std::optional<Rgb> expected(int x, int y, Rgb game) {
     // Clip rectangles cut to the pixel: no margin at their edges.
     if (p::kClipped.grown(2).contains(x, y)) {
         if (p::kClippedClip.contains(x, y)) return over(p::kClippedColor, game);
-        return p::kClippedClip.grown(1).contains(x, y) || !shrunk(p::kClipped, 2).contains(x, y)
-                   ? std::nullopt
-                   : std::optional(game);
+        return p::kClippedClip.grown(1).contains(x, y) || !shrunk(p::kClipped, 2).contains(x, y) ? std::nullopt
+                                                                                                 : std::optional(game);
     }
     const double d = std::hypot(x + 0.5 - p::kCircleX, y + 0.5 - p::kCircleY);
     if (p::kCircleClip.contains(x, y)) {
@@ -177,10 +176,10 @@ bool overlay_shown(const Picture& pic) {
 TEST(Overlay, FirstDrawnFrameIsTheEleventhPresentAfterStartAndAfterReset) {
     auto shapes = probe_folder();
     // Frame n is the (n + 1)th Present; the reset follows the 30th.
-    RunResult r = run_game(*shapes, probe_run("shapes", {L"--frames", L"60", L"--reset-every", L"30", L"--screenshot-at",
-                                                         L"9", L"f9.png", L"--screenshot-at", L"10", L"f10.png",
-                                                         L"--screenshot-at", L"39", L"f39.png", L"--screenshot-at",
-                                                         L"40", L"f40.png"}));
+    RunResult r =
+        run_game(*shapes, probe_run("shapes", {L"--frames", L"60", L"--reset-every", L"30", L"--screenshot-at", L"9",
+                                               L"f9.png", L"--screenshot-at", L"10", L"f10.png", L"--screenshot-at",
+                                               L"39", L"f39.png", L"--screenshot-at", L"40", L"f40.png"}));
     expect_clean(r);
     EXPECT_EQ(r.game_value("resets"), "1 failed=0") << r.output;
     struct Case {
@@ -199,11 +198,12 @@ TEST(Overlay, TwentyResetsWhileDrawingEachSucceedAndTheLastPictureIsTheOverlaysO
     constexpr int kEvery = 15, kResets = 20, kFrames = kEvery * (kResets + 1);
     auto shapes = probe_folder();
     auto game = probe_folder();
-    std::vector<std::wstring> args = {L"--frames", std::to_wstring(kFrames), L"--screenshot", L"last.png",
-                                      L"--reset-every", std::to_wstring(kEvery)};
+    std::vector<std::wstring> args = {L"--frames", std::to_wstring(kFrames), L"--screenshot",
+                                      L"last.png", L"--reset-every",         std::to_wstring(kEvery)};
     // One frame in every stretch between resets, after its ten skipped ones.
     for (int k = 0; k <= kResets; ++k)
-        args.insert(args.end(), {L"--screenshot-at", std::to_wstring(k * kEvery + 13), L"s" + std::to_wstring(k) + L".png"});
+        args.insert(args.end(),
+                    {L"--screenshot-at", std::to_wstring(k * kEvery + 13), L"s" + std::to_wstring(k) + L".png"});
     auto r = run_games({{shapes.get(), probe_run("shapes", args)}, {game.get(), probe_run(nullptr, args)}});
     expect_clean(r[0]);
     expect_clean(r[1]);

@@ -109,8 +109,8 @@ void expect_picture(const Picture& shot, const Picture& reference) {
             EXPECT_TRUE(close_to(got, p.colour, 6)) << p.what << " at " << px.x << "," << px.y << ": " << got;
             EXPECT_FALSE(close_to(game, p.colour, 40)) << p.what << ": the game alone shows it too: " << game;
         } else {
-            EXPECT_TRUE(close_to(got, game, 2)) << p.what << " at " << px.x << "," << px.y << ": " << got << " not "
-                                            << game;
+            EXPECT_TRUE(close_to(got, game, 2))
+                << p.what << " at " << px.x << "," << px.y << ": " << got << " not " << game;
             EXPECT_FALSE(close_to(got, p.colour, 40)) << p.what << ": " << got;
         }
     }
@@ -156,9 +156,11 @@ TEST(Render3d, TwentyResetsThenTheCubesComeBack) {
 
 std::string png_of(int w, int h, const std::vector<unsigned char>& rgba) {
     std::string out;
-    stbi_write_png_to_func([](void* ctx, void* data, int size) {
-        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
-    }, &out, w, h, 4, rgba.data(), w * 4);
+    stbi_write_png_to_func(
+        [](void* ctx, void* data, int size) {
+            static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        },
+        &out, w, h, 4, rgba.data(), w * 4);
     return out;
 }
 

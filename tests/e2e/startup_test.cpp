@@ -24,7 +24,8 @@ RunOptions game(std::vector<std::wstring> extra = {}, std::optional<std::string>
 
 // The base the game reports for a module, e.g. "0x1abc0000".
 std::string module_base(const RunResult& r, const std::string& file) {
-    for (const auto& line : r.lines_containing("GAME module " + file + " base=")) return line.substr(line.find('=') + 1);
+    for (const auto& line : r.lines_containing("GAME module " + file + " base="))
+        return line.substr(line.find('=') + 1);
     ADD_FAILURE() << "no base reported for " << file << "\n" << r.output;
     return "?";
 }
@@ -61,15 +62,18 @@ TEST(Startup, FirstRunLogsEditionFolderAndCreatesFoldersInOrder) {
     std::string hex = line.substr(line.find(running) + running.size());
     EXPECT_EQ(hex, base);
     EXPECT_EQ(hex.rfind("0x", 0), 0u);
-    EXPECT_TRUE(std::all_of(hex.begin() + 2, hex.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
-        << hex;
+    EXPECT_TRUE(std::all_of(hex.begin() + 2, hex.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    })) << hex;
 
     int at_dir = r.line_index("Module directory: " + folder.path().string());
     EXPECT_GT(at_dir, at_running) << r.output;
 
     int previous = at_dir;
-    for (auto [what, name] : {std::pair{"plugins", L"velko_plugins"}, {"config", L"velko_config"},
-                              {"fonts", L"velko_fonts"}, {"textures", L"velko_textures"}}) {
+    for (auto [what, name] : {std::pair{"plugins", L"velko_plugins"},
+                              {"config", L"velko_config"},
+                              {"fonts", L"velko_fonts"},
+                              {"textures", L"velko_textures"}}) {
         SCOPED_TRACE(what);
         int at = r.line_index(std::string("Created ") + what + " directory at " + folder_text(folder, name));
         EXPECT_GT(at, previous) << r.output;
@@ -88,7 +92,8 @@ TEST(Startup, FirstRunLogsEditionFolderAndCreatesFoldersInOrder) {
 
 TEST(Startup, EditionFollowsTheLoadedModules) {
     Folder high_only, both;
-    auto r = run_games({{&high_only, game({L"--edition", L"high"})}, {&both, game({L"--edition", L"both", L"--manager-after"})}});
+    auto r = run_games(
+        {{&high_only, game({L"--edition", L"high"})}, {&both, game({L"--edition", L"both", L"--manager-after"})}});
     expect_clean_exit(r[0]);
     expect_clean_exit(r[1]);
 

@@ -7,7 +7,7 @@
 
 VELKO_DECLARE_API_VERSION;
 
-static int put_floats(char *out, size_t size, const char *key, const float *v, int n) {
+static int put_floats(char* out, size_t size, const char* key, const float* v, int n) {
     int used = snprintf(out, size, " %s=", key);
     for (int i = 0; i < n; ++i) {
         uint32_t bits;
@@ -17,9 +17,9 @@ static int put_floats(char *out, size_t size, const char *key, const float *v, i
     return used;
 }
 
-static void VELKO_CALL render_3d(void *velko3d, const void *host_context) {
-    const VelkoHostContext *host = (const VelkoHostContext *)host_context;
-    const VelkoGameCamera *c = &host->camera;
+static void VELKO_CALL render_3d(void* velko3d, const void* host_context) {
+    const VelkoHostContext* host = (const VelkoHostContext*)host_context;
+    const VelkoGameCamera* c = &host->camera;
     char line[1024];
     int n = snprintf(line, sizeof line, "PLUGIN camera render_3d aligned=%s",
                      ((uintptr_t)host_context & 15) == 0 && velko3d ? "yes" : "no");
@@ -33,7 +33,7 @@ static void VELKO_CALL render_3d(void *velko3d, const void *host_context) {
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line, (DWORD)n, &written, NULL);
 }
 
-VELKO_PLUGIN_EXPORT void VELKO_CALL init(VelkoPluginObject *out, const VelkoApiBundle *api) {
+VELKO_PLUGIN_EXPORT void VELKO_CALL init(VelkoPluginObject* out, const VelkoApiBundle* api) {
     (void)api;
     set_names(out, "camera", "prints the camera");
     out->render_3d.tag = VELKO_PRESENT;

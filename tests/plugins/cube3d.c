@@ -16,7 +16,7 @@
 
 VELKO_DECLARE_API_VERSION;
 
-static void say(const char *fmt, ...) {
+static void say(const char* fmt, ...) {
     char line[512];
     va_list ap;
     int n;
@@ -31,15 +31,15 @@ static void say(const char *fmt, ...) {
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line, (DWORD)n, &written, NULL);
 }
 
-static void VELKO_CALL own_destroy(void *p) {
-    VelkoVec *v = (VelkoVec *)p;
+static void VELKO_CALL own_destroy(void* p) {
+    VelkoVec* v = (VelkoVec*)p;
     if (v->cap) free(v->ptr);
     v->ptr = NULL;
     v->len = v->cap = 0;
 }
 static const VelkoVecTable own_table = {VELKO_VEC_TABLE_MASK, NULL, NULL, own_destroy, NULL, NULL};
 
-static VelkoVec own_copy(const void *data, uint32_t elements, uint32_t size) {
+static VelkoVec own_copy(const void* data, uint32_t elements, uint32_t size) {
     VelkoVec v;
     v.ptr = malloc(elements * size != 0 ? elements * size : 1);
     memcpy(v.ptr, data, elements * size);
@@ -48,44 +48,44 @@ static VelkoVec own_copy(const void *data, uint32_t elements, uint32_t size) {
     return v;
 }
 
-static VelkoString own_string(const char *text) {
+static VelkoString own_string(const char* text) {
     uint32_t n = (uint32_t)strlen(text);
     VelkoVec v = own_copy(text, n, 1);
     VelkoString s;
-    s.ptr = (uint8_t *)v.ptr;
+    s.ptr = (uint8_t*)v.ptr;
     s.len = s.cap = n;
     s.vtable = &own_table;
     return s;
 }
 
 /* Appends through the vector's own table (the host's, for the record's). */
-static int push(VelkoVec *v, const void *item, uint32_t size) {
+static int push(VelkoVec* v, const void* item, uint32_t size) {
     if (v->len == v->cap) {
         uint32_t want = v->cap < 4 ? 4 : v->cap * 2;
         if (!v->vtable->grow_to(v, want)) return 0;
     }
-    memcpy((uint8_t *)v->ptr + v->len * size, item, size);
+    memcpy((uint8_t*)v->ptr + v->len * size, item, size);
     ++v->len;
     return 1;
 }
 
-static void put_vertices(DrawList *l, const Vertex3D *v, uint32_t n) {
+static void put_vertices(DrawList* l, const Vertex3D* v, uint32_t n) {
     uint32_t bytes = n * (uint32_t)sizeof(Vertex3D);
     while (l->vertices.len < l->used_vertex_bytes + bytes) {
         uint8_t zero = 0;
         push(&l->vertices, &zero, 1);
     }
-    memcpy((uint8_t *)l->vertices.ptr + l->used_vertex_bytes, v, bytes);
+    memcpy((uint8_t*)l->vertices.ptr + l->used_vertex_bytes, v, bytes);
     l->used_vertex_bytes += bytes;
 }
 
 /* The index vector counts bytes. */
-static void put_indices(DrawList *l, const uint32_t *idx, uint32_t n) {
+static void put_indices(DrawList* l, const uint32_t* idx, uint32_t n) {
     uint32_t i;
-    for (i = 0; i < n * 4; ++i) push(&l->indices, (const uint8_t *)idx + i, 1);
+    for (i = 0; i < n * 4; ++i) push(&l->indices, (const uint8_t*)idx + i, 1);
 }
 
-static void put_command(DrawList *l, uint32_t vc, uint32_t ic, uint64_t texture) {
+static void put_command(DrawList* l, uint32_t vc, uint32_t ic, uint64_t texture) {
     DrawCommand c;
     memset(&c, 0, sizeof c);
     c.world[0] = c.world[5] = c.world[10] = c.world[15] = 1.0f;
@@ -98,7 +98,7 @@ static void put_command(DrawList *l, uint32_t vc, uint32_t ic, uint64_t texture)
     push(&l->commands, &c, sizeof c);
 }
 
-static void put_cube(DrawList *l, float cx, float cy, float cz, float h, uint32_t color, uint64_t texture) {
+static void put_cube(DrawList* l, float cx, float cy, float cz, float h, uint32_t color, uint64_t texture) {
     static const uint32_t idx[36] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
                                      3, 2, 6, 3, 6, 7, 1, 2, 6, 1, 6, 5, 0, 3, 7, 0, 7, 4};
     Vertex3D v[8];
@@ -116,7 +116,7 @@ static void put_cube(DrawList *l, float cx, float cy, float cz, float h, uint32_
 }
 
 /* Requests a managed texture from pixels given as memory bytes B, G, R, A. */
-static uint64_t request_texture(Velko3D *s, const uint8_t *bgra, uint32_t w, uint32_t h) {
+static uint64_t request_texture(Velko3D* s, const uint8_t* bgra, uint32_t w, uint32_t h) {
     TextureCreateRequest req;
     memset(&req, 0, sizeof req);
     req.pixels = own_copy(bgra, w * h, 4);
@@ -141,16 +141,16 @@ static int g_load_count, g_frames, g_finished_at = -1;
 static uint64_t g_magenta, g_quad;
 
 typedef struct Job {
-    Load *load;
+    Load* load;
     int insert;
 } Job;
 
-static void pending_entry(VelkoMap *map, Job *j) {
+static void pending_entry(VelkoMap* map, Job* j) {
     if (j->insert) {
         uint8_t entry[40];
         memset(entry, 0, sizeof entry);
         /* state sits first in both result kinds */
-        ((uint32_t *)entry)[0] = VELKO_POLL_PENDING;
+        ((uint32_t*)entry)[0] = VELKO_POLL_PENDING;
         map->ops->insert(map, &j->load->id, entry, NULL);
     } else {
         uint8_t gone[40];
@@ -158,9 +158,9 @@ static void pending_entry(VelkoMap *map, Job *j) {
     }
 }
 
-static void with_results(Velko3D *s, Load *load, int insert) {
+static void with_results(Velko3D* s, Load* load, int insert) {
     VelkoSharedPtr results = load->kind == LOAD_MESH ? s->mesh_results : s->texture_results;
-    VelkoMapLock *lock = (VelkoMapLock *)results.value;
+    VelkoMapLock* lock = (VelkoMapLock*)results.value;
     Job j;
     j.load = load;
     j.insert = insert;
@@ -169,14 +169,14 @@ static void with_results(Velko3D *s, Load *load, int insert) {
     lock->table->unlock(lock);
 }
 
-static void print_failure(Load *l, VelkoString *message) {
-    say("PLUGIN cube3d load %s failed %.*s", l->file, (int)message->len, (const char *)message->ptr);
+static void print_failure(Load* l, VelkoString* message) {
+    say("PLUGIN cube3d load %s failed %.*s", l->file, (int)message->len, (const char*)message->ptr);
     message->vtable->destroy(message);
 }
 
-static void poll_texture(VelkoMap *map, Load *l) {
+static void poll_texture(VelkoMap* map, Load* l) {
     TexturePollInner r;
-    const TexturePollInner *got = (const TexturePollInner *)map->ops->get(map, &l->id);
+    const TexturePollInner* got = (const TexturePollInner*)map->ops->get(map, &l->id);
     if (!got || got->state != VELKO_POLL_FINISHED) return;
     map->ops->remove_entry(map, &l->id, NULL, &r);
     l->done = 1;
@@ -185,16 +185,16 @@ static void poll_texture(VelkoMap *map, Load *l) {
         return;
     }
     {
-        const uint8_t *b = (const uint8_t *)r.payload.pixels.ptr;
-        say("PLUGIN cube3d load %s loaded width=%u height=%u pixels=%u first=%02x,%02x,%02x,%02x", l->file,
-            r.width, r.height, r.payload.pixels.len, b[0], b[1], b[2], b[3]);
+        const uint8_t* b = (const uint8_t*)r.payload.pixels.ptr;
+        say("PLUGIN cube3d load %s loaded width=%u height=%u pixels=%u first=%02x,%02x,%02x,%02x", l->file, r.width,
+            r.height, r.payload.pixels.len, b[0], b[1], b[2], b[3]);
     }
     r.payload.pixels.vtable->destroy(&r.payload.pixels);
 }
 
-static void poll_mesh(VelkoMap *map, Load *l) {
+static void poll_mesh(VelkoMap* map, Load* l) {
     MeshPollInner r;
-    const MeshPollInner *got = (const MeshPollInner *)map->ops->get(map, &l->id);
+    const MeshPollInner* got = (const MeshPollInner*)map->ops->get(map, &l->id);
     if (!got || got->state != VELKO_POLL_FINISHED) return;
     map->ops->remove_entry(map, &l->id, NULL, &r);
     l->done = 1;
@@ -203,33 +203,35 @@ static void poll_mesh(VelkoMap *map, Load *l) {
         return;
     }
     {
-        const VelkoVec *meshes = (const VelkoVec *)r.payload.meshes.value;
-        const MeshData *m = (const MeshData *)meshes->ptr;
+        const VelkoVec* meshes = (const VelkoVec*)r.payload.meshes.value;
+        const MeshData* m = (const MeshData*)meshes->ptr;
         char uv[64] = "none";
         if (meshes->len && m->texcoords.len && m->indices.len) {
-            const float *t = (const float *)m->texcoords.ptr + 2 * ((const uint32_t *)m->indices.ptr)[0];
+            const float* t = (const float*)m->texcoords.ptr + 2 * ((const uint32_t*)m->indices.ptr)[0];
             snprintf(uv, sizeof uv, "%.3f,%.3f", t[0], t[1]);
         }
         say("PLUGIN cube3d load %s loaded meshes=%u vertices=%u indices=%u texcoords=%u uv0=%s", l->file, meshes->len,
-            meshes->len ? m->positions.len : 0, meshes->len ? m->indices.len : 0,
-            meshes->len ? m->texcoords.len : 0, uv);
+            meshes->len ? m->positions.len : 0, meshes->len ? m->indices.len : 0, meshes->len ? m->texcoords.len : 0,
+            uv);
     }
     velko_shared_release(&r.payload.meshes);
 }
 
-static void poll(Velko3D *s, Load *l) {
+static void poll(Velko3D* s, Load* l) {
     VelkoSharedPtr results = l->kind == LOAD_MESH ? s->mesh_results : s->texture_results;
-    VelkoMapLock *lock = (VelkoMapLock *)results.value;
+    VelkoMapLock* lock = (VelkoMapLock*)results.value;
     lock->table->lock(lock);
-    if (l->kind == LOAD_MESH) poll_mesh(&lock->value, l);
-    else poll_texture(&lock->value, l);
+    if (l->kind == LOAD_MESH)
+        poll_mesh(&lock->value, l);
+    else
+        poll_texture(&lock->value, l);
     lock->table->unlock(lock);
 }
 
 /* A dropped load must leave nothing behind under its id. */
-static void check_discarded(Velko3D *s, Load *l) {
-    VelkoMapLock *lock = (VelkoMapLock *)s->texture_results.value;
-    const void *got;
+static void check_discarded(Velko3D* s, Load* l) {
+    VelkoMapLock* lock = (VelkoMapLock*)s->texture_results.value;
+    const void* got;
     lock->table->lock(lock);
     got = lock->value.ops->get(&lock->value, &l->id);
     lock->table->unlock(lock);
@@ -237,11 +239,11 @@ static void check_discarded(Velko3D *s, Load *l) {
 }
 
 static void read_load_list(void) {
-    FILE *f = fopen("cube3d_loads.txt", "r");
+    FILE* f = fopen("cube3d_loads.txt", "r");
     char kind[16], file[128];
     if (!f) return;
     while (g_load_count < 16 && fscanf(f, "%15s %127s", kind, file) == 2) {
-        Load *l = &g_loads[g_load_count++];
+        Load* l = &g_loads[g_load_count++];
         memset(l, 0, sizeof *l);
         strcpy(l->file, file);
         l->kind = strcmp(kind, "mesh") == 0 ? LOAD_MESH : strcmp(kind, "discard") == 0 ? LOAD_DISCARD : LOAD_TEXTURE;
@@ -250,12 +252,12 @@ static void read_load_list(void) {
     fclose(f);
 }
 
-static void request_loads(Velko3D *s) {
+static void request_loads(Velko3D* s) {
     char folder[MAX_PATH], path[MAX_PATH + 160];
     int i;
     GetCurrentDirectoryA(sizeof folder, folder);
     for (i = 0; i < g_load_count; ++i) {
-        Load *l = &g_loads[i];
+        Load* l = &g_loads[i];
         snprintf(path, sizeof path, "%s\\%s", folder, l->file);
         l->id = s->next_id++;
         if (l->kind == LOAD_MESH) {
@@ -277,8 +279,8 @@ static void request_loads(Velko3D *s) {
     }
 }
 
-static void VELKO_CALL render_3d(void *record, const void *host_context) {
-    Velko3D *s = (Velko3D *)record;
+static void VELKO_CALL render_3d(void* record, const void* host_context) {
+    Velko3D* s = (Velko3D*)record;
     int i, open = 0;
     (void)host_context;
     if (g_frames++ == 0) {
@@ -293,7 +295,7 @@ static void VELKO_CALL render_3d(void *record, const void *host_context) {
         say("PLUGIN cube3d requested loads=%d", g_load_count);
     }
     for (i = 0; i < g_load_count; ++i) {
-        Load *l = &g_loads[i];
+        Load* l = &g_loads[i];
         if (l->kind == LOAD_DISCARD || l->done) continue;
         poll(s, l);
         open += !l->done;
@@ -326,7 +328,7 @@ static void VELKO_CALL render_3d(void *record, const void *host_context) {
     }
 }
 
-VELKO_PLUGIN_EXPORT void VELKO_CALL init(VelkoPluginObject *out, const VelkoApiBundle *api) {
+VELKO_PLUGIN_EXPORT void VELKO_CALL init(VelkoPluginObject* out, const VelkoApiBundle* api) {
     (void)api;
     set_names(out, "cube3d", "draws in the game's world");
     out->render_3d.tag = VELKO_PRESENT;

@@ -9,7 +9,7 @@
 
 VELKO_DECLARE_API_VERSION;
 
-static void say(const char *what) {
+static void say(const char* what) {
     char line[128];
     int n = snprintf(line, sizeof line, "PLUGIN %s %s\n", EVENTS_NAME, what);
     DWORD written = 0;
@@ -24,7 +24,7 @@ static void VELKO_CALL quest_ending(void) { say("quest_ending_update"); }
 static void VELKO_CALL quest_complete(void) { say("quest_complete_update"); }
 #endif
 
-VELKO_PLUGIN_EXPORT void VELKO_CALL init(VelkoPluginObject *out, const VelkoApiBundle *api) {
+VELKO_PLUGIN_EXPORT void VELKO_CALL init(VelkoPluginObject* out, const VelkoApiBundle* api) {
     (void)api;
     say("init");
     set_names(out, EVENTS_NAME, "prints its events");

@@ -5,7 +5,7 @@ VELKO_DECLARE_API_VERSION;
 
 static void VELKO_CALL never(void) { abort(); }
 
-VELKO_PLUGIN_EXPORT void VELKO_CALL init(VelkoPluginObject *out, const VelkoApiBundle *api) {
+VELKO_PLUGIN_EXPORT void VELKO_CALL init(VelkoPluginObject* out, const VelkoApiBundle* api) {
     set_names(out, "Broken", "cannot start");
     out->on_lobby_update.tag = VELKO_PRESENT;
     out->on_lobby_update.fn = never;

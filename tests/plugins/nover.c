@@ -3,7 +3,7 @@
 
 TEST_EXPORT volatile long init_calls = 0;
 
-VELKO_PLUGIN_EXPORT void VELKO_CALL init(VelkoPluginObject *out, const VelkoApiBundle *api) {
+VELKO_PLUGIN_EXPORT void VELKO_CALL init(VelkoPluginObject* out, const VelkoApiBundle* api) {
     ++init_calls;
     set_names(out, "nover", "");
 }

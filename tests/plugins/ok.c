@@ -19,7 +19,7 @@ static void VELKO_CALL quest_ending(void) { ++event_calls[2]; }
 static void VELKO_CALL quest_complete(void) { ++event_calls[3]; }
 static void VELKO_CALL save(void) { ++save_calls; }
 
-VELKO_PLUGIN_EXPORT void VELKO_CALL init(VelkoPluginObject *out, const VelkoApiBundle *api) {
+VELKO_PLUGIN_EXPORT void VELKO_CALL init(VelkoPluginObject* out, const VelkoApiBundle* api) {
     uint32_t n = api->config_dir.len < sizeof seen_config_dir - 1 ? api->config_dir.len : sizeof seen_config_dir - 1;
     ++init_calls;
     seen_mode = api->info.game_mode;

@@ -16,7 +16,7 @@ static void VELKO_CALL save(void) {
     InterlockedExchange(&in_save, 0);
 }
 
-VELKO_PLUGIN_EXPORT void VELKO_CALL init(VelkoPluginObject *out, const VelkoApiBundle *api) {
+VELKO_PLUGIN_EXPORT void VELKO_CALL init(VelkoPluginObject* out, const VelkoApiBundle* api) {
     set_names(out, "Slow saver", "takes its time");
     out->on_save.tag = VELKO_PRESENT;
     out->on_save.fn = save;

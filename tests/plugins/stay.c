@@ -3,7 +3,7 @@
 
 VELKO_DECLARE_API_VERSION;
 
-VELKO_PLUGIN_EXPORT void VELKO_CALL init(VelkoPluginObject *out, const VelkoApiBundle *api) {
+VELKO_PLUGIN_EXPORT void VELKO_CALL init(VelkoPluginObject* out, const VelkoApiBundle* api) {
     set_names(out, "Stay", "resident");
     out->stay_loaded = 1;
 }

@@ -13,8 +13,8 @@
 /* Each release of one of our strings counts; freeing twice would show as a count of 2. */
 TEST_EXPORT volatile long string_destroys = 0;
 
-static void VELKO_CALL test_string_destroy(void *p) {
-    VelkoString *s = (VelkoString *)p;
+static void VELKO_CALL test_string_destroy(void* p) {
+    VelkoString* s = (VelkoString*)p;
     ++string_destroys;
     if (s->cap) free(s->ptr);
     s->ptr = NULL;
@@ -23,17 +23,17 @@ static void VELKO_CALL test_string_destroy(void *p) {
 
 static const VelkoVecTable test_string_table = {VELKO_VEC_TABLE_MASK, NULL, NULL, test_string_destroy, NULL, NULL};
 
-static inline VelkoString test_string(const char *text) {
+static inline VelkoString test_string(const char* text) {
     VelkoString s;
     size_t n = strlen(text);
-    s.ptr = (uint8_t *)malloc(n ? n : 1);
+    s.ptr = (uint8_t*)malloc(n ? n : 1);
     memcpy(s.ptr, text, n);
     s.len = s.cap = (uint32_t)n;
     s.vtable = &test_string_table;
     return s;
 }
 
-static inline void set_names(VelkoPluginObject *out, const char *name, const char *subtitle) {
+static inline void set_names(VelkoPluginObject* out, const char* name, const char* subtitle) {
     out->name = test_string(name);
     out->subtitle = test_string(subtitle);
 }

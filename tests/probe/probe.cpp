@@ -63,12 +63,12 @@ void shapes(Context& ctx) {
     const Rect all = Rect::everything();
     list.add(all, Shape::rect_filled(rect(p::kOpaque), CornerRadius{}, color(p::kOpaqueColor)));
     list.add(all, Shape::rect_filled(rect(p::kTranslucent), CornerRadius{}, color(p::kTranslucentColor)));
-    list.add(all, Shape::rect_stroke(rect(p::kStroke), CornerRadius{}, Stroke{float(p::kStrokeWidth), color(p::kStrokeColor)},
-                                     StrokeKind::Inside));
+    list.add(all, Shape::rect_stroke(rect(p::kStroke), CornerRadius{},
+                                     Stroke{float(p::kStrokeWidth), color(p::kStrokeColor)}, StrokeKind::Inside));
     list.add(all, Shape::image(texture, rect(p::kImage), Rect({0, 0}, {1, 1}), Color32::WHITE));
     list.add(rect(p::kClippedClip), Shape::rect_filled(rect(p::kClipped), CornerRadius{}, color(p::kClippedColor)));
-    list.add(rect(p::kCircleClip),
-             Shape::circle_filled(Pos2(float(p::kCircleX), float(p::kCircleY)), float(p::kCircleR), color(p::kCircleColor)));
+    list.add(rect(p::kCircleClip), Shape::circle_filled(Pos2(float(p::kCircleX), float(p::kCircleY)),
+                                                        float(p::kCircleR), color(p::kCircleColor)));
 }
 
 double seconds(const velko::Duration& d) { return double(d.secs) + double(d.nanos) * 1e-9; }
@@ -97,8 +97,8 @@ struct Stats {
         std::snprintf(buf, sizeof buf,
                       "PROBE stats frames=%ld overlay_us=%.1f frame_us=%.1f game_us=%.1f ratio_pct=%.2f "
                       "draw_calls=%.1f vertices=%.0f",
-                      samples, overlay / n * 1e6, frame / n * 1e6, game / n * 1e6, game > 0 ? overlay / game * 100 : 0.0,
-                      draw_calls / n, vertices / n);
+                      samples, overlay / n * 1e6, frame / n * 1e6, game / n * 1e6,
+                      game > 0 ? overlay / game * 100 : 0.0, draw_calls / n, vertices / n);
         print_line(buf);
     }
 };
@@ -119,8 +119,10 @@ void choose_content() {
     char name[32] = {};
     DWORD n = GetEnvironmentVariableA("VELKO_PROBE", name, sizeof name);
     if (n == 0 || n >= sizeof name) return;
-    if (std::strcmp(name, "shapes") == 0) velko::set_overlay_gui_content(shapes);
-    else if (std::strcmp(name, "workload") == 0) velko::set_overlay_gui_content(workload);
+    if (std::strcmp(name, "shapes") == 0)
+        velko::set_overlay_gui_content(shapes);
+    else if (std::strcmp(name, "workload") == 0)
+        velko::set_overlay_gui_content(workload);
 }
 
 }  // namespace

@@ -21,7 +21,9 @@ struct KeyHash {
     }
 };
 struct KeyEq {
-    bool operator()(const TextureKey& a, const TextureKey& b) const noexcept { return a.kind == b.kind && a.id == b.id; }
+    bool operator()(const TextureKey& a, const TextureKey& b) const noexcept {
+        return a.kind == b.kind && a.id == b.id;
+    }
 };
 
 struct ManagedTexture {

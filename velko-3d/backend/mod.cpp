@@ -31,10 +31,10 @@ Error d3d_error(HRESULT hr) {
 }
 
 Result<IDirect3DTexture9*> create_asset_texture(IDirect3DDevice9* device, const std::uint32_t* pixels,
-                                                std::uint64_t pixel_count, std::uint32_t width,
-                                                std::uint32_t height) {
+                                                std::uint64_t pixel_count, std::uint32_t width, std::uint32_t height) {
     IDirect3DTexture9* t = nullptr;
-    HRESULT hr = device->CreateTexture(width, height, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &t, nullptr);
+    HRESULT hr =
+        device->CreateTexture(width, height, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &t, nullptr);
     if (FAILED(hr) || !t) return Error("Failed to create texture", d3d_error(FAILED(hr) ? hr : E_FAIL));
     D3DLOCKED_RECT locked{};
     hr = t->LockRect(0, &locked, nullptr, 0);
@@ -53,8 +53,8 @@ Result<IDirect3DTexture9*> create_asset_texture(IDirect3DDevice9* device, const 
 
 Result<IDirect3DVertexBuffer9*> create_asset_vertex_buffer(IDirect3DDevice9* device, std::uint32_t length) {
     IDirect3DVertexBuffer9* b = nullptr;
-    HRESULT hr = device->CreateVertexBuffer(length, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, VELKO_3D_FVF, D3DPOOL_DEFAULT,
-                                            &b, nullptr);
+    HRESULT hr = device->CreateVertexBuffer(length, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, VELKO_3D_FVF,
+                                            D3DPOOL_DEFAULT, &b, nullptr);
     if (FAILED(hr) || !b) return Error("Failed to create vertex buffer", d3d_error(FAILED(hr) ? hr : E_FAIL));
     return b;
 }
@@ -245,7 +245,8 @@ Result<void> insert_texture_from_pixels(Velko3D& state, IDirect3DDevice9* device
 
 Result<void> create_requested_textures(Velko3D& state, IDirect3DDevice9* device, std::vector<TextureKey>& textures) {
     VelkoVec& v = state.texture_requests;
-    std::vector<TextureCreateRequest> taken(vec_data<TextureCreateRequest>(v), vec_data<TextureCreateRequest>(v) + v.len);
+    std::vector<TextureCreateRequest> taken(vec_data<TextureCreateRequest>(v),
+                                            vec_data<TextureCreateRequest>(v) + v.len);
     v.len = 0;
     if (!is_host_vec<TextureCreateRequest>(v)) {
         release_vec(v);
@@ -338,7 +339,8 @@ void withdraw_loads(Velko3D& state, const Backend::OwnedLoads& loads) {
     auto* pending = vec_data<PendingTextureLoad>(state.pending_texture_loads);
     std::uint32_t kept = 0;
     for (std::uint32_t i = 0; i < state.pending_texture_loads.len; ++i) {
-        const bool theirs = std::find(loads.textures.begin(), loads.textures.end(), pending[i].id) != loads.textures.end();
+        const bool theirs =
+            std::find(loads.textures.begin(), loads.textures.end(), pending[i].id) != loads.textures.end();
         if (!theirs) pending[kept++] = pending[i];
     }
     state.pending_texture_loads.len = kept;
@@ -373,10 +375,12 @@ void run_3d_pass(Velko3D& state, IDirect3DDevice9* device, std::span<const Plugi
             // Paths a plug-in handed over become ours while its module is loaded.
             adopt_load_requests(state);
             auto& owned = b.loads_by_owner[entry.render_3d];
-            note_new_loads<TextureLoadRequest>(state.texture_load_requests, std::min(textures_before, state.texture_load_requests.len),
+            note_new_loads<TextureLoadRequest>(state.texture_load_requests,
+                                               std::min(textures_before, state.texture_load_requests.len),
                                                owned.textures, state.texture_results);
-            note_new_loads<MeshLoadRequest>(state.mesh_load_requests, std::min(meshes_before, state.mesh_load_requests.len),
-                                            owned.meshes, state.mesh_results);
+            note_new_loads<MeshLoadRequest>(state.mesh_load_requests,
+                                            std::min(meshes_before, state.mesh_load_requests.len), owned.meshes,
+                                            state.mesh_results);
         }
         if (!entry.textures) continue;
         auto r = create_requested_textures(state, device, *entry.textures);

@@ -26,8 +26,7 @@ Error d3d_error(HRESULT hr);
 
 // ---- GPU resources ----
 Result<IDirect3DTexture9*> create_asset_texture(IDirect3DDevice9* device, const std::uint32_t* pixels,
-                                                std::uint64_t pixel_count, std::uint32_t width,
-                                                std::uint32_t height);
+                                                std::uint64_t pixel_count, std::uint32_t width, std::uint32_t height);
 Result<IDirect3DVertexBuffer9*> create_asset_vertex_buffer(IDirect3DDevice9* device, std::uint32_t length);
 Result<IDirect3DIndexBuffer9*> create_asset_index_buffer(IDirect3DDevice9* device, std::uint32_t length);
 

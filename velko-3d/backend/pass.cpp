@@ -15,7 +15,9 @@ void release_com(T*& p) {
     p = nullptr;
 }
 
-IDirect3DVertexBuffer9*& vertex_buffer(Velko3D& s) { return reinterpret_cast<IDirect3DVertexBuffer9*&>(s.vertex_buffer); }
+IDirect3DVertexBuffer9*& vertex_buffer(Velko3D& s) {
+    return reinterpret_cast<IDirect3DVertexBuffer9*&>(s.vertex_buffer);
+}
 IDirect3DIndexBuffer9*& index_buffer(Velko3D& s) { return reinterpret_cast<IDirect3DIndexBuffer9*&>(s.index_buffer); }
 IDirect3DStateBlock9*& pass_block(Velko3D& s) { return reinterpret_cast<IDirect3DStateBlock9*&>(s.pass_state_block); }
 IDirect3DStateBlock9*& game_block(Velko3D& s) { return reinterpret_cast<IDirect3DStateBlock9*&>(s.game_state_block); }
@@ -27,7 +29,7 @@ Result<void> check(HRESULT hr, const char* message) {
 
 HRESULT record_fixed_state(IDirect3DDevice9* d) {
     HRESULT hr;
-#define VELKO_TRY(call)            \
+#define VELKO_TRY(call) \
     if (FAILED(hr = (call))) return hr
     VELKO_TRY(d->SetFVF(VELKO_3D_FVF));
     VELKO_TRY(d->SetPixelShader(nullptr));
@@ -68,8 +70,9 @@ HRESULT record_fixed_state(IDirect3DDevice9* d) {
         VELKO_TRY(d->SetTextureStageState(stage, D3DTSS_ALPHAOP, D3DTOP_DISABLE));
     }
     static const std::pair<D3DSAMPLERSTATETYPE, DWORD> kSampler[] = {
-        {D3DSAMP_MINFILTER, D3DTEXF_LINEAR}, {D3DSAMP_MIPFILTER, D3DTEXF_LINEAR}, {D3DSAMP_MAGFILTER, D3DTEXF_LINEAR},
-        {D3DSAMP_BORDERCOLOR, 0xFFFFFFFF},   {D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP}, {D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP},
+        {D3DSAMP_MINFILTER, D3DTEXF_LINEAR},   {D3DSAMP_MIPFILTER, D3DTEXF_LINEAR},
+        {D3DSAMP_MAGFILTER, D3DTEXF_LINEAR},   {D3DSAMP_BORDERCOLOR, 0xFFFFFFFF},
+        {D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP}, {D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP},
         {D3DSAMP_ADDRESSW, D3DTADDRESS_CLAMP},
     };
     for (auto [state, value] : kSampler) VELKO_TRY(d->SetSamplerState(0, state, value));
@@ -90,7 +93,8 @@ Result<void> setup_3d_state(Velko3D& state, IDirect3DDevice9* device, DWORD dept
             release_com(block);
             return d3d_error(recorded);
         }
-        if (FAILED(ended) || !block) return Error("Failed to finish state block", d3d_error(FAILED(ended) ? ended : E_FAIL));
+        if (FAILED(ended) || !block)
+            return Error("Failed to finish state block", d3d_error(FAILED(ended) ? ended : E_FAIL));
         pass_block(state) = block;
         // Recording leaves the device as it was: apply what was recorded.
         if (auto r = check(block->Apply(), "Failed to apply saved state"); !r) return r;
@@ -158,18 +162,21 @@ Result<void> draw_draw_list(Velko3D& state, IDirect3DDevice9* device, const Draw
         warn_skipped(b, list.commands.len, "used_vertex_bytes beyond the vertex bytes");
         return {};
     }
-    auto r = upload(vertex_buffer(state), state.vertex_buffer_capacity, used, kVertexGrowthBytes, list.vertices.ptr,
-                    [&](std::uint32_t n) { return create_asset_vertex_buffer(device, n); },
-                    "unable to get vertex buffer", "unable to lock vertex buffer", "unable to unlock vtx buffer");
+    auto r = upload(
+        vertex_buffer(state), state.vertex_buffer_capacity, used, kVertexGrowthBytes, list.vertices.ptr,
+        [&](std::uint32_t n) { return create_asset_vertex_buffer(device, n); }, "unable to get vertex buffer",
+        "unable to lock vertex buffer", "unable to unlock vtx buffer");
     if (!r) return r;
     const std::uint32_t n = list.indices.len;
-    r = upload(index_buffer(state), state.index_buffer_capacity, n, kIndexGrowthBytes, list.indices.ptr,
-               [&](std::uint32_t len) { return create_asset_index_buffer(device, len); },
-               "unable to get index buffer", "unable to lock index buffer", "unable to unlock idx buffer");
+    r = upload(
+        index_buffer(state), state.index_buffer_capacity, n, kIndexGrowthBytes, list.indices.ptr,
+        [&](std::uint32_t len) { return create_asset_index_buffer(device, len); }, "unable to get index buffer",
+        "unable to lock index buffer", "unable to unlock idx buffer");
     if (!r) return r;
     if (!vertex_buffer(state)) return Error("Failed to get vertex buffer");
     if (!index_buffer(state)) return Error("Failed to get index buffer");
-    if (r = check(device->SetStreamSource(0, vertex_buffer(state), 0, sizeof(Vertex3D)), "Failed to set stream source"); !r)
+    if (r = check(device->SetStreamSource(0, vertex_buffer(state), 0, sizeof(Vertex3D)), "Failed to set stream source");
+        !r)
         return r;
     if (r = check(device->SetIndices(index_buffer(state)), "Failed to set indices"); !r) return r;
 
@@ -249,7 +256,8 @@ Result<void> render_scene_3d(Velko3D& state, IDirect3DDevice9* device) {
         return {};
     }
     if (state.scene_list.commands.len == 0) return {};
-    if (auto r = create_game_state_block(state, device); !r) return Error("Failed to backup game state", r.take_error());
+    if (auto r = create_game_state_block(state, device); !r)
+        return Error("Failed to backup game state", r.take_error());
     if (auto r = setup_3d_state(state, device, TRUE); !r) return Error("Failed to setup state", r.take_error());
     if (auto r = draw_draw_list(state, device, state.scene_list); !r) return r;
     if (auto r = restore_game_state_3d(state); !r) return Error("Failed to restore state", r.take_error());

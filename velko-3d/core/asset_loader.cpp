@@ -69,7 +69,8 @@ Result<std::string> read_disk_file(std::string_view utf8_path) {
     while (done < data.size()) {
         DWORD got = 0;
         const DWORD want = DWORD(std::min<std::size_t>(data.size() - done, 1u << 24));
-        if (!ReadFile(h, data.data() + done, want, &got, nullptr)) return Error("Unable to read file " + shown, Error::last_os());
+        if (!ReadFile(h, data.data() + done, want, &got, nullptr))
+            return Error("Unable to read file " + shown, Error::last_os());
         if (got == 0) break;
         done += got;
     }
@@ -163,12 +164,12 @@ Result<std::vector<ObjMesh>> parse_obj(std::string_view text, bool flip_v) {
         bool any_tex = false;
         for (const auto& c : idx) {
             if (c.vertex_index < 0 || std::size_t(c.vertex_index) >= nv)
-                return Error("Vertex index out of range in shape '" + shape.name + "': " +
-                             std::to_string(c.vertex_index + 1) + " of " + std::to_string(nv));
+                return Error("Vertex index out of range in shape '" + shape.name +
+                             "': " + std::to_string(c.vertex_index + 1) + " of " + std::to_string(nv));
             if (c.texcoord_index >= 0) {
                 if (std::size_t(c.texcoord_index) >= nt)
-                    return Error("Texture coordinate index out of range in shape '" + shape.name + "': " +
-                                 std::to_string(c.texcoord_index + 1) + " of " + std::to_string(nt));
+                    return Error("Texture coordinate index out of range in shape '" + shape.name +
+                                 "': " + std::to_string(c.texcoord_index + 1) + " of " + std::to_string(nt));
                 any_tex = true;
             } else if (c.texcoord_index < -1) {
                 return Error("Texture coordinate index out of range in shape '" + shape.name + "'");
@@ -182,8 +183,8 @@ Result<std::vector<ObjMesh>> parse_obj(std::string_view text, bool flip_v) {
             auto [it, fresh] = seen.try_emplace(key, std::uint32_t(seen.size()));
             if (fresh) {
                 const std::size_t v = std::size_t(c.vertex_index);
-                m.positions.insert(m.positions.end(), {attrib.vertices[3 * v], attrib.vertices[3 * v + 1],
-                                                       attrib.vertices[3 * v + 2]});
+                m.positions.insert(m.positions.end(),
+                                   {attrib.vertices[3 * v], attrib.vertices[3 * v + 1], attrib.vertices[3 * v + 2]});
                 if (any_tex) {
                     float u = 0, t = 0;
                     if (c.texcoord_index >= 0) {
@@ -307,7 +308,8 @@ struct LoadJob {
 
 void finish(LoadJob& job, const std::string* failure) {
     if (job.mesh)
-        store_mesh_result(job.results, job.id, failure ? failed_mesh(*failure) : load_mesh_result(job.path, job.flip_v));
+        store_mesh_result(job.results, job.id,
+                          failure ? failed_mesh(*failure) : load_mesh_result(job.path, job.flip_v));
     else
         store_texture_result(job.results, job.id, failure ? failed_texture(*failure) : load_texture_result(job.path));
     release_shared(job.results);

@@ -29,8 +29,8 @@ struct DecodedImage {
 Result<DecodedImage> decode_image(std::string_view bytes);
 
 struct ObjMesh {
-    std::vector<float> positions;  // xyz
-    std::vector<float> texcoords;  // uv, empty without texture coordinates
+    std::vector<float> positions;       // xyz
+    std::vector<float> texcoords;       // uv, empty without texture coordinates
     std::vector<std::uint32_t> colors;  // ARGB, empty without vertex colours
     std::vector<std::uint32_t> indices;
 };

@@ -37,8 +37,8 @@ void plan_draw_list(const DrawCommand* commands, std::uint32_t command_count, st
     std::uint64_t base = 0, first = 0;
     for (std::uint32_t i = 0; i < command_count; ++i) {
         const DrawCommand& c = commands[i];
-        PlannedDraw d{i, DrawKind::Triangles, std::uint32_t(base), c.vertex_count, std::uint32_t(first), 0,
-                      SkipReason::None};
+        PlannedDraw d{i, DrawKind::Triangles, std::uint32_t(base), c.vertex_count, std::uint32_t(first),
+                      0, SkipReason::None};
         const bool indexed = c.primitive != VELKO_PRIMITIVE_POINTS;
         if (c.primitive == VELKO_PRIMITIVE_POINTS) {
             d.kind = DrawKind::Points;
@@ -75,8 +75,8 @@ void plan_draw_list(const DrawCommand* commands, std::uint32_t command_count, st
     }
 }
 
-void copy_pixels_to_rect(const std::uint32_t* pixels, std::uint64_t count, std::uint32_t width,
-                         std::uint32_t height, void* dest, std::int32_t pitch) {
+void copy_pixels_to_rect(const std::uint32_t* pixels, std::uint64_t count, std::uint32_t width, std::uint32_t height,
+                         void* dest, std::int32_t pitch) {
     auto* out = static_cast<unsigned char*>(dest);
     std::uint64_t left = count;
     for (std::uint32_t r = 0; r < height && left > 0; ++r) {

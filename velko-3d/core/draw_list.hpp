@@ -21,12 +21,12 @@ enum class DrawKind : std::uint8_t { Points, Lines, Triangles };
 
 enum class SkipReason : std::uint8_t {
     None,
-    Empty,          // no primitive to draw
-    VertexRange,    // vertices beyond the used bytes
-    IndexRange,     // indices beyond the list's index bytes
-    IndexValue,     // an index at or past the command's vertex count
-    FillMode,       // not 1, 2 or 3
-    Primitive,      // not 0, 1 or 2
+    Empty,        // no primitive to draw
+    VertexRange,  // vertices beyond the used bytes
+    IndexRange,   // indices beyond the list's index bytes
+    IndexValue,   // an index at or past the command's vertex count
+    FillMode,     // not 1, 2 or 3
+    Primitive,    // not 0, 1 or 2
 };
 const char* skip_reason_text(SkipReason reason);
 
@@ -57,7 +57,7 @@ inline std::vector<PlannedDraw> plan_draw_list(const DrawCommand* commands, std:
 // Row-by-row copy of `count` 4-byte pixels of a width x height image into a
 // locked rectangle of `pitch` bytes per row; never more than `height` rows,
 // never more than `count` pixels.
-void copy_pixels_to_rect(const std::uint32_t* pixels, std::uint64_t count, std::uint32_t width,
-                         std::uint32_t height, void* dest, std::int32_t pitch);
+void copy_pixels_to_rect(const std::uint32_t* pixels, std::uint64_t count, std::uint32_t width, std::uint32_t height,
+                         void* dest, std::int32_t pitch);
 
 }  // namespace velko::v3d

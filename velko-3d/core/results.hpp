@@ -72,9 +72,13 @@ public:
     VelkoMap* map() const { return &lock_->value; }
     std::uint32_t len() const { return map()->ops->len(map()); }
     template <class V>
-    V* get(std::uint64_t id) const { return static_cast<V*>(map()->ops->get_mut(map(), &id)); }
+    V* get(std::uint64_t id) const {
+        return static_cast<V*>(map()->ops->get_mut(map(), &id));
+    }
     template <class V>
-    void insert(std::uint64_t id, V value) const { map()->ops->insert(map(), &id, &value, nullptr); }
+    void insert(std::uint64_t id, V value) const {
+        map()->ops->insert(map(), &id, &value, nullptr);
+    }
     bool remove(std::uint64_t id) const { return map()->ops->remove_entry(map(), &id, nullptr, nullptr) != 0; }
     template <class V, class F>
     void for_each(F&& f) const {

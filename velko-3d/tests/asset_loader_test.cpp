@@ -28,9 +28,11 @@ namespace fs = std::filesystem;
 
 std::string png_of(int w, int h, int comp, const std::vector<unsigned char>& px) {
     std::string out;
-    stbi_write_png_to_func([](void* ctx, void* data, int size) {
-        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), std::size_t(size));
-    }, &out, w, h, comp, px.data(), w * comp);
+    stbi_write_png_to_func(
+        [](void* ctx, void* data, int size) {
+            static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), std::size_t(size));
+        },
+        &out, w, h, comp, px.data(), w * comp);
     return out;
 }
 
@@ -48,13 +50,13 @@ std::string utf8(const fs::path& p) {
 }
 
 TEST(DecodeImage, RgbaBecomesBgraInMemoryOrder) {
-    const std::vector<unsigned char> rgba = {255, 0, 0, 255,  0, 255, 0, 255,  0, 0, 255, 255,  10, 20, 30, 128};
+    const std::vector<unsigned char> rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 128};
     auto img = decode_image(png_of(2, 2, 4, rgba));
     ASSERT_TRUE(img.ok()) << img.error().full_text();
     EXPECT_EQ(img->width, 2u);
     EXPECT_EQ(img->height, 2u);
     const auto* bytes = reinterpret_cast<const unsigned char*>(img->bgra.data());
-    const std::vector<unsigned char> expected = {0, 0, 255, 255,  0, 255, 0, 255,  255, 0, 0, 255,  30, 20, 10, 128};
+    const std::vector<unsigned char> expected = {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 30, 20, 10, 128};
     EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + 16), expected);
 }
 
@@ -78,7 +80,8 @@ TEST(DecodeImage, FailuresCarryTheDecoderText) {
 }
 
 TEST(ColorChannel, RoundsAndClamps) {
-    const std::pair<float, int> cases[] = {{0.5f, 0x80}, {1.7f, 0xFF}, {-0.2f, 0}, {0.002f, 1}, {0.001f, 0}, {1.0f, 255}};
+    const std::pair<float, int> cases[] = {{0.5f, 0x80}, {1.7f, 0xFF}, {-0.2f, 0},
+                                           {0.002f, 1},  {0.001f, 0},  {1.0f, 255}};
     for (auto [in, out] : cases) EXPECT_EQ(color_channel(in), out) << in;
 }
 
@@ -221,8 +224,8 @@ TEST(StartAssetLoads, TexturesFinishLoadedOrFailedAndWithdrawnAreDropped) {
     LoaderRecord r;
     const auto good = temp_file("tex_good.png", png_of(3, 2, 4, std::vector<unsigned char>(24, 0x7F)));
     const auto junk = temp_file("tex_junk.png", "not an image");
-    const auto japanese = temp_file("\xE3\x83\x86\xE3\x82\xAF\xE3\x82\xB9\xE3\x83\x81\xE3\x83\xA3.png",
-                                    png_of(1, 1, 4, {1, 2, 3, 4}));
+    const auto japanese =
+        temp_file("\xE3\x83\x86\xE3\x82\xAF\xE3\x82\xB9\xE3\x83\x81\xE3\x83\xA3.png", png_of(1, 1, 4, {1, 2, 3, 4}));
     r.queue_texture(1, utf8(good));
     r.queue_texture(2, utf8(junk));
     r.queue_texture(3, utf8(fs::temp_directory_path() / "velko_3d_missing.png"));
@@ -249,8 +252,9 @@ TEST(StartAssetLoads, TexturesFinishLoadedOrFailedAndWithdrawnAreDropped) {
 
 TEST(StartAssetLoads, MeshesWithAndWithoutTexcoordsAndBadIndices) {
     LoaderRecord r;
-    const auto tex = temp_file("quad_vt.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
-                                              "f 1/1 2/2 3/3 4/4\n");
+    const auto tex = temp_file("quad_vt.obj",
+                               "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                               "f 1/1 2/2 3/3 4/4\n");
     const auto plain = temp_file("tri.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
     const auto broken = temp_file("broken.obj", "v 0 0 0\nf 1 2 3\n");
     r.queue_mesh(1, utf8(tex), true);

@@ -39,7 +39,8 @@ DrawCommand command(std::uint32_t primitive, std::uint32_t vc, std::uint32_t ic,
     return c;
 }
 void put_quad(DrawList& l, float x0, float y0, float x1, float y1, float z, std::uint32_t argb, TextureKey key) {
-    const Vertex3D v[4] = {{x0, y0, z, argb, 0, 1}, {x0, y1, z, argb, 0, 0}, {x1, y1, z, argb, 1, 0}, {x1, y0, z, argb, 1, 1}};
+    const Vertex3D v[4] = {
+        {x0, y0, z, argb, 0, 1}, {x0, y1, z, argb, 0, 0}, {x1, y1, z, argb, 1, 0}, {x1, y0, z, argb, 1, 1}};
     const std::uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
     put_vertices(l, v);
     put_indices(l, idx);
@@ -246,7 +247,8 @@ TEST_F(Backend3d, LoadsOfAPluginThatIsGoneAreWithdrawn) {
 TEST_F(Backend3d, FindTextureErrorTexts) {
     insert_user_texture(*state, 5, *create_asset_texture(dev.device, nullptr, 0, 1, 1));
     EXPECT_TRUE(find_texture(*state, TextureKey{VELKO_TEXTURE_KIND_USER, 0, 5}).ok());
-    EXPECT_EQ(find_texture(*state, TextureKey{VELKO_TEXTURE_KIND_USER, 0, 7}).error().full_text(), "Texture User 7 doesn't exist");
+    EXPECT_EQ(find_texture(*state, TextureKey{VELKO_TEXTURE_KIND_USER, 0, 7}).error().full_text(),
+              "Texture User 7 doesn't exist");
     EXPECT_EQ(find_texture(*state, managed(99)).error().full_text(), "Texture Managed 99 doesn't exist");
     EXPECT_TRUE(find_texture(*state, TextureKey{VELKO_TEXTURE_KIND_NONE, 0, 0}).ok());  // looked up as Managed 0
     reset_3d_backend(*state);

@@ -14,8 +14,8 @@ bool TestDevice::open() {
     RegisterClassW(&wc);
     RECT r{0, 0, LONG(kWidth), LONG(kHeight)};
     AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-    window = CreateWindowW(L"velko_3d_test", L"velko 3d", WS_OVERLAPPEDWINDOW, 0, 0, r.right - r.left,
-                           r.bottom - r.top, nullptr, nullptr, wc.hInstance, nullptr);
+    window = CreateWindowW(L"velko_3d_test", L"velko 3d", WS_OVERLAPPEDWINDOW, 0, 0, r.right - r.left, r.bottom - r.top,
+                           nullptr, nullptr, wc.hInstance, nullptr);
     if (!window) return false;
     d3d = Direct3DCreate9(D3D_SDK_VERSION);
     if (!d3d) return false;
@@ -114,9 +114,7 @@ bool near_rgb(std::uint32_t a, std::uint32_t b, int tolerance) {
 }
 
 namespace {
-void capture_sink(std::string_view line, void* user) {
-    static_cast<LogCapture*>(user)->lines.emplace_back(line);
-}
+void capture_sink(std::string_view line, void* user) { static_cast<LogCapture*>(user)->lines.emplace_back(line); }
 }  // namespace
 
 LogCapture::LogCapture() {

@@ -21,7 +21,8 @@ void print_fatal(const FatalInfo& info) {
 void VELKO_CALL one_point(void* record, const void*) {
     auto& s = *static_cast<Velko3D*>(record);
     const Vertex3D v{0, 0, 0.5f, 0xFFFFFFFF, 0, 0};
-    for (std::size_t i = 0; i < sizeof v; ++i) vec_push(s.scene_list.vertices, reinterpret_cast<const std::uint8_t*>(&v)[i]);
+    for (std::size_t i = 0; i < sizeof v; ++i)
+        vec_push(s.scene_list.vertices, reinterpret_cast<const std::uint8_t*>(&v)[i]);
     s.scene_list.used_vertex_bytes = sizeof v;
     DrawCommand c{};
     c.world[0] = c.world[5] = c.world[10] = c.world[15] = 1;
@@ -49,9 +50,10 @@ void scene_pass_while_the_game_records() {
 
 TEST(Velko3dFatal, DrawErrorEndsTheProcessWithItsText) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(scene_pass_while_the_game_records(), [](int code) { return code != 0 && code != 3 && code != 4; },
-                "fatal: Velko3D draw error: Failed to backup game state: Failed to create game state block: "
-                "D3DERR_INVALIDCALL");
+    EXPECT_EXIT(
+        scene_pass_while_the_game_records(), [](int code) { return code != 0 && code != 3 && code != 4; },
+        "fatal: Velko3D draw error: Failed to backup game state: Failed to create game state block: "
+        "D3DERR_INVALIDCALL");
 }
 
 }  // namespace

@@ -45,12 +45,14 @@ std::string write_fixture(const char* name, const std::string& content) {
 TEST(CubePlugin, DrawsLoadsAndPollsThroughTheRecord) {
     std::string png;
     const std::vector<unsigned char> rgba(3 * 2 * 4, 0x80);
-    stbi_write_png_to_func([](void* ctx, void* data, int size) {
-        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), std::size_t(size));
-    }, &png, 3, 2, 4, rgba.data(), 12);
+    stbi_write_png_to_func(
+        [](void* ctx, void* data, int size) {
+            static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), std::size_t(size));
+        },
+        &png, 3, 2, 4, rgba.data(), 12);
     const std::string png_path = write_fixture("three_by_two.png", png);
-    const std::string obj_path =
-        write_fixture("quad.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nf 1/1 2/2 3/3 4/4\n");
+    const std::string obj_path = write_fixture(
+        "quad.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nf 1/1 2/2 3/3 4/4\n");
 
     HMODULE dll = LoadLibraryW(L"velko_3d_cube_plugin.dll");
     ASSERT_NE(dll, nullptr);

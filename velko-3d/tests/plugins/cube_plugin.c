@@ -9,17 +9,17 @@
 
 VELKO_DECLARE_API_VERSION;
 
-static void VELKO_CALL own_destroy(void *p) {
-    VelkoVec *v = (VelkoVec *)p;
+static void VELKO_CALL own_destroy(void* p) {
+    VelkoVec* v = (VelkoVec*)p;
     if (v->cap) free(v->ptr);
     v->ptr = NULL;
     v->len = v->cap = 0;
 }
-static uint8_t VELKO_CALL own_grow_bytes(void *p, uint32_t cap);
+static uint8_t VELKO_CALL own_grow_bytes(void* p, uint32_t cap);
 static const VelkoVecTable own_bytes = {VELKO_VEC_TABLE_MASK, NULL, NULL, own_destroy, own_grow_bytes, NULL};
-static uint8_t VELKO_CALL own_grow_bytes(void *p, uint32_t cap) {
-    VelkoVec *v = (VelkoVec *)p;
-    void *n;
+static uint8_t VELKO_CALL own_grow_bytes(void* p, uint32_t cap) {
+    VelkoVec* v = (VelkoVec*)p;
+    void* n;
     if (cap <= v->cap) return 1;
     n = realloc(v->cap ? v->ptr : NULL, cap);
     if (!n) return 0;
@@ -28,13 +28,13 @@ static uint8_t VELKO_CALL own_grow_bytes(void *p, uint32_t cap) {
     return 1;
 }
 static int g_released_own = 0;
-static void VELKO_CALL own_destroy_counted(void *p) {
+static void VELKO_CALL own_destroy_counted(void* p) {
     ++g_released_own;
     own_destroy(p);
 }
 static const VelkoVecTable own_counted = {VELKO_VEC_TABLE_MASK, NULL, NULL, own_destroy_counted, NULL, NULL};
 
-static VelkoVec own_copy(const void *data, uint32_t elements, uint32_t size) {
+static VelkoVec own_copy(const void* data, uint32_t elements, uint32_t size) {
     VelkoVec v;
     v.ptr = malloc((elements * size) != 0 ? elements * size : 1);
     memcpy(v.ptr, data, elements * size);
@@ -44,30 +44,30 @@ static VelkoVec own_copy(const void *data, uint32_t elements, uint32_t size) {
 }
 
 /* Appends through the vector's own table (the host's for the record's). */
-static int push(VelkoVec *v, const void *item, uint32_t size) {
+static int push(VelkoVec* v, const void* item, uint32_t size) {
     if (v->len == v->cap) {
         uint32_t want = v->cap < 4 ? 4 : v->cap * 2;
         if (!v->vtable->grow_to(v, want)) return 0;
     }
-    memcpy((uint8_t *)v->ptr + v->len * size, item, size);
+    memcpy((uint8_t*)v->ptr + v->len * size, item, size);
     ++v->len;
     return 1;
 }
-static void push_bytes(VelkoVec *v, const void *data, uint32_t n) {
+static void push_bytes(VelkoVec* v, const void* data, uint32_t n) {
     uint32_t i;
-    for (i = 0; i < n; ++i) push(v, (const uint8_t *)data + i, 1);
+    for (i = 0; i < n; ++i) push(v, (const uint8_t*)data + i, 1);
 }
 /* Vertices go over the front of the buffer, after this frame's used bytes. */
-static void put_vertices(DrawList *l, const Vertex3D *v, uint32_t n) {
+static void put_vertices(DrawList* l, const Vertex3D* v, uint32_t n) {
     uint32_t bytes = n * (uint32_t)sizeof(Vertex3D);
     while (l->vertices.len < l->used_vertex_bytes + bytes) {
         uint8_t zero = 0;
         push(&l->vertices, &zero, 1);
     }
-    memcpy((uint8_t *)l->vertices.ptr + l->used_vertex_bytes, v, bytes);
+    memcpy((uint8_t*)l->vertices.ptr + l->used_vertex_bytes, v, bytes);
     l->used_vertex_bytes += bytes;
 }
-static void put_command(DrawList *l, uint32_t primitive, uint32_t vc, uint32_t ic, TextureKey key) {
+static void put_command(DrawList* l, uint32_t primitive, uint32_t vc, uint32_t ic, TextureKey key) {
     DrawCommand c;
     memset(&c, 0, sizeof c);
     c.world[0] = c.world[5] = c.world[10] = c.world[15] = 1.0f;
@@ -79,8 +79,8 @@ static void put_command(DrawList *l, uint32_t primitive, uint32_t vc, uint32_t i
     push(&l->commands, &c, sizeof c);
 }
 
-static void with_lock(VelkoSharedPtr results, void (*fn)(VelkoMap *map, void *ctx), void *ctx) {
-    VelkoMapLock *lock = (VelkoMapLock *)results.value;
+static void with_lock(VelkoSharedPtr results, void (*fn)(VelkoMap* map, void* ctx), void* ctx) {
+    VelkoMapLock* lock = (VelkoMapLock*)results.value;
     lock->table->lock(lock);
     fn(&lock->value, ctx);
     lock->table->unlock(lock);
@@ -90,8 +90,8 @@ typedef struct Register {
     uint64_t id;
     uint32_t mesh;
 } Register;
-static void register_pending(VelkoMap *map, void *ctx) {
-    Register *r = (Register *)ctx;
+static void register_pending(VelkoMap* map, void* ctx) {
+    Register* r = (Register*)ctx;
     if (r->mesh) {
         MeshPollInner p;
         memset(&p, 0, sizeof p);
@@ -114,20 +114,20 @@ static uint32_t g_texture_width, g_mesh_indices, g_mesh_texcoords;
 
 typedef struct Poll {
     uint64_t id;
-    int *outcome;
+    int* outcome;
     uint32_t mesh;
 } Poll;
-static void take_finished(VelkoMap *map, void *ctx) {
-    Poll *p = (Poll *)ctx;
+static void take_finished(VelkoMap* map, void* ctx) {
+    Poll* p = (Poll*)ctx;
     if (p->mesh) {
         MeshPollInner r;
-        const MeshPollInner *got = (const MeshPollInner *)map->ops->get(map, &p->id);
+        const MeshPollInner* got = (const MeshPollInner*)map->ops->get(map, &p->id);
         if (!got || got->state != VELKO_POLL_FINISHED) return;
         map->ops->remove_entry(map, &p->id, NULL, &r);
         *p->outcome = r.outcome;
         if (r.outcome == VELKO_POLL_LOADED) {
-            const VelkoVec *meshes = (const VelkoVec *)r.payload.meshes.value;
-            const MeshData *m = (const MeshData *)meshes->ptr;
+            const VelkoVec* meshes = (const VelkoVec*)r.payload.meshes.value;
+            const MeshData* m = (const MeshData*)meshes->ptr;
             g_mesh_indices = meshes->len ? m->indices.len : 0;
             g_mesh_texcoords = meshes->len ? m->texcoords.len : 0;
             velko_shared_release(&r.payload.meshes);
@@ -136,7 +136,7 @@ static void take_finished(VelkoMap *map, void *ctx) {
         }
     } else {
         TexturePollInner r;
-        const TexturePollInner *got = (const TexturePollInner *)map->ops->get(map, &p->id);
+        const TexturePollInner* got = (const TexturePollInner*)map->ops->get(map, &p->id);
         if (!got || got->state != VELKO_POLL_FINISHED) return;
         map->ops->remove_entry(map, &p->id, NULL, &r);
         *p->outcome = r.outcome;
@@ -149,17 +149,17 @@ static void take_finished(VelkoMap *map, void *ctx) {
     }
 }
 
-static VelkoString own_string(const char *text) {
+static VelkoString own_string(const char* text) {
     VelkoString s;
     uint32_t n = (uint32_t)strlen(text);
-    s.ptr = (uint8_t *)malloc(n ? n : 1);
+    s.ptr = (uint8_t*)malloc(n ? n : 1);
     memcpy(s.ptr, text, n);
     s.len = s.cap = n;
     s.vtable = &own_counted;
     return s;
 }
 
-static void queue_mesh(Velko3D *s, uint64_t id, const char *path, uint32_t flip) {
+static void queue_mesh(Velko3D* s, uint64_t id, const char* path, uint32_t flip) {
     MeshLoadRequest m;
     Register reg;
     memset(&m, 0, sizeof m);
@@ -172,8 +172,8 @@ static void queue_mesh(Velko3D *s, uint64_t id, const char *path, uint32_t flip)
     with_lock(s->mesh_results, register_pending, &reg);
 }
 
-static void VELKO_CALL render_3d(void *record, const void *host_context) {
-    Velko3D *s = (Velko3D *)record;
+static void VELKO_CALL render_3d(void* record, const void* host_context) {
+    Velko3D* s = (Velko3D*)record;
     TextureKey key;
     (void)host_context;
     if (g_frames++ == 0) {
@@ -259,7 +259,7 @@ static void VELKO_CALL render_3d(void *record, const void *host_context) {
     }
 }
 
-VELKO_PLUGIN_EXPORT void VELKO_CALL cube_plugin_set_paths(const char *png, const char *obj) {
+VELKO_PLUGIN_EXPORT void VELKO_CALL cube_plugin_set_paths(const char* png, const char* obj) {
     strncpy(g_png, png, sizeof g_png - 1);
     strncpy(g_obj, obj, sizeof g_obj - 1);
 }
@@ -271,7 +271,7 @@ typedef struct CubePluginStatus {
     int released_own;
 } CubePluginStatus;
 
-VELKO_PLUGIN_EXPORT void VELKO_CALL cube_plugin_status(CubePluginStatus *out) {
+VELKO_PLUGIN_EXPORT void VELKO_CALL cube_plugin_status(CubePluginStatus* out) {
     out->texture_key_id = g_texture_key_id;
     out->texture_outcome = g_texture_outcome;
     out->mesh_outcome = g_mesh_outcome;
@@ -282,11 +282,11 @@ VELKO_PLUGIN_EXPORT void VELKO_CALL cube_plugin_status(CubePluginStatus *out) {
     out->released_own = g_released_own;
 }
 
-VELKO_PLUGIN_EXPORT void VELKO_CALL init(VelkoPluginObject *out, const VelkoApiBundle *api) {
+VELKO_PLUGIN_EXPORT void VELKO_CALL init(VelkoPluginObject* out, const VelkoApiBundle* api) {
     static const char name[] = "cube";
     (void)api;
     memset(out, 0, sizeof *out);
-    out->name.ptr = (uint8_t *)malloc(sizeof name);
+    out->name.ptr = (uint8_t*)malloc(sizeof name);
     memcpy(out->name.ptr, name, sizeof name - 1);
     out->name.len = out->name.cap = sizeof name - 1;
     out->name.vtable = &own_bytes;
