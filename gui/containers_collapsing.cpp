@@ -1,0 +1,84 @@
+// Collapsing headers.
+#include "gui/containers.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velko::gui {
+
+namespace {
+
+struct CollapsingState {
+    bool open = false;
+};
+
+}  // namespace
+
+Id CollapsingHeader::id_in(const Ui& ui) const {
+    return id_salt ? ui.id().with(*id_salt) : ui.id().with(std::string_view(text.text));
+}
+
+CollapsingHeader::Output CollapsingHeader::show(Ui& ui, const std::function<void(Ui&)>& body) const {
+    Output out;
+    Context& ctx = ui.ctx();
+    const Id id = id_in(ui);
+    CollapsingState& st = ctx.memory().data.get_or_insert<CollapsingState>(id, CollapsingState{default_open});
+    if (open) st.open = *open;
+    const Spacing& sp = ui.spacing();
+    auto galley = layout_widget_text(ui, text, TextStyle::button(), TextWrapMode::Extend, kInf);
+    const float text_x = sp.icon_width + sp.icon_spacing;
+    const float avail_w = ui.available_size_before_wrap().x;
+    Vec2 desired(
+        std::max(std::isfinite(avail_w) ? avail_w : 0.0f, text_x + galley->size().x + sp.button_padding.x * 2.0f),
+        std::max(galley->size().y + sp.button_padding.y * 2.0f, sp.interact_size.y));
+    auto [rect, resp] = ui.allocate_at_least(desired, Sense::click_only());
+    bool is_open = st.open;
+    if (resp.clicked()) {
+        is_open = !is_open;
+        resp.mark_changed();
+    }
+    if (open) is_open = *open;  // forced: clicks change nothing
+    ctx.memory().data.get_or_insert<CollapsingState>(id).open = is_open;
+    out.openness = ctx.animate_bool(id, is_open);
+    out.header = resp;
+    if (ui.is_rect_visible(rect)) {
+        const WidgetVisuals& v = ui.style().interact_visuals(resp.enabled, resp.is_active(), resp.hovered);
+        if (show_background || ui.visuals().collapsing_header_frame || resp.hovered) {
+            RectShape bg = RectShape::filled(
+                rect.expand(v.expansion), v.corner_radius,
+                show_background || ui.visuals().collapsing_header_frame ? v.weak_bg_fill : Color32::TRANSPARENT);
+            bg.stroke = v.bg_stroke;
+            bg.stroke_kind = StrokeKind::Inside;
+            ui.add_shape(Shape(std::move(bg)));
+        }
+        // Triangle pointing right when closed, down when open.
+        const Rect icon =
+            Rect::from_center_size({rect.min.x + sp.button_padding.x + sp.icon_width * 0.5f, rect.center().y},
+                                   Vec2::splat(sp.icon_width * 0.5f));
+        const float angle = out.openness * float(3.14159265358979 / 2.0);
+        std::vector<Pos2> tri = {{icon.min.x, icon.min.y}, {icon.max.x, icon.center().y}, {icon.min.x, icon.max.y}};
+        const float c = std::cos(angle), s = std::sin(angle);
+        for (Pos2& p : tri) {
+            const Vec2 d = p - icon.center();
+            p = icon.center() + Vec2(d.x * c - d.y * s, d.x * s + d.y * c);
+        }
+        ui.add_shape(Shape::convex_polygon(std::move(tri), v.fg_stroke.color, PathStroke{}));
+        const Pos2 tp(rect.min.x + sp.button_padding.x + text_x, rect.center().y - galley->size().y * 0.5f);
+        ui.paint_text(tp - galley->rect.min.to_vec2(), galley,
+                      ui.visuals().override_text_color.value_or(v.text_color()));
+    }
+    if (out.openness > 0.0f) {
+        auto run = [&](Ui& b) {
+            body(b);
+            out.body_ran = true;
+        };
+        UiBuilder bb;
+        bb.id = id.with("body");
+        Response br = indent_body ? ui.push_id(id.value(), [&](Ui& s) { s.indent(run); }).response
+                                  : ui.scope_builder(bb, run).response;
+        out.body = br;
+    }
+    return out;
+}
+
+}  // namespace velko::gui
