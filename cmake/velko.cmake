@@ -37,6 +37,20 @@ target_include_directories(velko_third_party SYSTEM INTERFACE "${VELKO_THIRD_PAR
 find_package(GTest REQUIRED)
 set(VELKO_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
+# velko_depends(<folder>...): the folders this one needs, each added once
+# (its own CMakeLists, its own binary folder). Every folder names what it
+# needs first thing, so a build limited by VELKO_FOLDERS still gets it.
+function(velko_depends)
+  foreach(dir ${ARGN})
+    string(MAKE_C_IDENTIFIER "VELKO_FOLDER_${dir}" key)
+    get_property(added GLOBAL PROPERTY ${key})
+    if(NOT added)
+      set_property(GLOBAL PROPERTY ${key} ON)
+      add_subdirectory(${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_BINARY_DIR}/${dir})
+    endif()
+  endforeach()
+endfunction()
+
 # velko_add_test(<name> SOURCES <files...> [LIBS <targets...>] [NO_MAIN] [TIMEOUT <s>])
 # One ctest entry per executable: every Wine start costs about half a second.
 function(velko_add_test name)

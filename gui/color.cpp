@@ -50,7 +50,7 @@ std::uint8_t linear_u8_from_linear_f32(float a) { return round_u8(a * 255.0f); }
 
 Color32 Color32::from_rgba_unmultiplied(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
     if (a == 255) return {r, g, b, 255};
-    if (a == 0) return TRANSPARENT;
+    if (a == 0) return CLEAR;
     const float af = linear_f32_from_linear_u8(a);
     return {gamma_u8_from_linear_f32(linear_f32_from_gamma_u8(r) * af),
             gamma_u8_from_linear_f32(linear_f32_from_gamma_u8(g) * af),

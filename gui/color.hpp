@@ -74,11 +74,11 @@ struct Color32 {
 
     constexpr bool operator==(const Color32&) const = default;
 
-    static const Color32 TRANSPARENT, BLACK, DARK_GRAY, GRAY, LIGHT_GRAY, WHITE, BROWN, DARK_RED, RED, LIGHT_RED,
-        YELLOW, LIGHT_YELLOW, KHAKI, DARK_GREEN, GREEN, LIGHT_GREEN, DARK_BLUE, BLUE, LIGHT_BLUE, GOLD, PLACEHOLDER;
+    static const Color32 CLEAR, BLACK, DARK_GRAY, GRAY, LIGHT_GRAY, WHITE, BROWN, DARK_RED, RED, LIGHT_RED, YELLOW,
+        LIGHT_YELLOW, KHAKI, DARK_GREEN, GREEN, LIGHT_GREEN, DARK_BLUE, BLUE, LIGHT_BLUE, GOLD, PLACEHOLDER;
 };
 
-inline constexpr Color32 Color32::TRANSPARENT{0, 0, 0, 0};
+inline constexpr Color32 Color32::CLEAR{0, 0, 0, 0};
 inline constexpr Color32 Color32::BLACK{0, 0, 0, 255};
 inline constexpr Color32 Color32::DARK_GRAY{96, 96, 96, 255};
 inline constexpr Color32 Color32::GRAY{160, 160, 160, 255};

@@ -46,7 +46,7 @@ CollapsingHeader::Output CollapsingHeader::show(Ui& ui, const std::function<void
         if (show_background || ui.visuals().collapsing_header_frame || resp.hovered) {
             RectShape bg = RectShape::filled(
                 rect.expand(v.expansion), v.corner_radius,
-                show_background || ui.visuals().collapsing_header_frame ? v.weak_bg_fill : Color32::TRANSPARENT);
+                show_background || ui.visuals().collapsing_header_frame ? v.weak_bg_fill : Color32::CLEAR);
             bg.stroke = v.bg_stroke;
             bg.stroke_kind = StrokeKind::Inside;
             ui.add_shape(Shape(std::move(bg)));

@@ -23,9 +23,9 @@ struct PainterState {
     // Ignored unless finite; otherwise multiplies by o clamped to 0..1.
     void multiply_opacity(float o);
     // Fade colour fully transparent: nothing this painter adds is drawn.
-    void set_invisible() { fade_to_color = Color32::TRANSPARENT; }
+    void set_invisible() { fade_to_color = Color32::CLEAR; }
     // Fade colour all zero, or opacity exactly 0 (NaN counts as visible).
-    bool is_invisible() const { return fade_to_color == Color32::TRANSPARENT || opacity == 0.0f; }
+    bool is_invisible() const { return fade_to_color == Color32::CLEAR || opacity == 0.0f; }
     // Where a coordinate of `r` is NaN, the painter's own coordinate remains.
     void shrink_clip_rect(const Rect& r) { clip_rect = clip_rect.intersect(r); }
     PainterState with_clip_rect(const Rect& r) const {

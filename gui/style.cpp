@@ -23,7 +23,7 @@ Visuals Visuals::dark() {
     v.text_options = {2048, 2, 1.0f, true};
     v.widgets.noninteractive = wv(Color32::from_gray(27), Color32::from_gray(27), {1.0f, Color32::from_gray(60)},
                                   {1.0f, Color32::from_gray(140)}, 0.0f);
-    v.widgets.inactive = wv(Color32::from_gray(60), Color32::from_gray(60), {0.0f, Color32::TRANSPARENT},
+    v.widgets.inactive = wv(Color32::from_gray(60), Color32::from_gray(60), {0.0f, Color32::CLEAR},
                             {1.0f, Color32::from_gray(180)}, 0.0f);
     v.widgets.hovered = wv(Color32::from_gray(70), Color32::from_gray(70), {1.0f, Color32::from_gray(150)},
                            {1.5f, Color32::from_gray(240)}, 1.0f);
@@ -55,7 +55,7 @@ Visuals Visuals::light() {
     v.text_options.coverage_mode = 0;
     v.widgets.noninteractive = wv(Color32::from_gray(248), Color32::from_gray(248), {1.0f, Color32::from_gray(190)},
                                   {1.0f, Color32::from_gray(80)}, 0.0f);
-    v.widgets.inactive = wv(Color32::from_gray(230), Color32::from_gray(230), {0.0f, Color32::TRANSPARENT},
+    v.widgets.inactive = wv(Color32::from_gray(230), Color32::from_gray(230), {0.0f, Color32::CLEAR},
                             {1.0f, Color32::from_gray(60)}, 0.0f);
     v.widgets.hovered = wv(Color32::from_gray(220), Color32::from_gray(220), {1.0f, Color32::from_gray(105)},
                            {1.5f, Color32::BLACK}, 1.0f);
@@ -108,7 +108,7 @@ void Style::apply_menu_look() {
     spacing.button_padding = {2.0f, 0.0f};
     visuals.widgets.active.bg_stroke = Stroke::none();
     visuals.widgets.hovered.bg_stroke = Stroke::none();
-    visuals.widgets.inactive.weak_bg_fill = Color32::TRANSPARENT;
+    visuals.widgets.inactive.weak_bg_fill = Color32::CLEAR;
     visuals.widgets.inactive.bg_stroke = Stroke::none();
 }
 

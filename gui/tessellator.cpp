@@ -138,7 +138,7 @@ void Tessellator::leaf(const Shape& shape, const Rect& clip_px, std::vector<Clip
                     fill.stroke = {};
                     rect(fill, target(clip_px, s.brush->fill_texture_id, out, single));
                     RectShape line = s;
-                    line.fill = Color32::TRANSPARENT;
+                    line.fill = Color32::CLEAR;
                     line.brush = nullptr;
                     rect(line, target(clip_px, kFontTexture, out, single));
                 } else {
@@ -241,7 +241,7 @@ void Tessellator::fill_convex(Color32 c, float feather, Mesh& m, const Rect* uv_
             const Pos2 in = pts_[i] - normals_[i] * h;
             const Pos2 outp = pts_[i] + normals_[i] * h;
             m.vertices.push_back({in, uv_of(in), c});
-            m.vertices.push_back({outp, uv_of(outp), Color32::TRANSPARENT});
+            m.vertices.push_back({outp, uv_of(outp), Color32::CLEAR});
         }
         for (std::uint32_t i = 2; i < n; ++i) m.add_triangle(base, base + 2 * (i - 1), base + 2 * i);
         for (std::uint32_t i1 = 0, i0 = std::uint32_t(n - 1); i1 < n; i0 = i1++) {
@@ -267,9 +267,9 @@ void Tessellator::stroke(bool closed, float width, Color32 c, Mesh& m) {
         m.reserve(3 * n, 12 * segs);
         for (std::size_t i = 0; i < n; ++i) {
             const Vec2 d = normals_[i] * aa_;
-            m.add_colored_vertex(pts_[i] + d, Color32::TRANSPARENT);
+            m.add_colored_vertex(pts_[i] + d, Color32::CLEAR);
             m.add_colored_vertex(pts_[i], cc);
-            m.add_colored_vertex(pts_[i] - d, Color32::TRANSPARENT);
+            m.add_colored_vertex(pts_[i] - d, Color32::CLEAR);
         }
         for (std::uint32_t s = 0; s < segs; ++s) {
             const std::uint32_t a = ring(3 * s), b = ring(3 * std::uint32_t((s + 1) % n));
@@ -293,10 +293,10 @@ void Tessellator::stroke(bool closed, float width, Color32 c, Mesh& m) {
                 along_in = -along_out;
             }
             const Vec2 nn = normals_[i];
-            m.add_colored_vertex(pts_[i] + nn * hi + along_out, Color32::TRANSPARENT);
+            m.add_colored_vertex(pts_[i] + nn * hi + along_out, Color32::CLEAR);
             m.add_colored_vertex(pts_[i] + nn * lo + along_in, c);
             m.add_colored_vertex(pts_[i] - nn * lo + along_in, c);
-            m.add_colored_vertex(pts_[i] - nn * hi + along_out, Color32::TRANSPARENT);
+            m.add_colored_vertex(pts_[i] - nn * hi + along_out, Color32::CLEAR);
         }
         for (std::uint32_t s = 0; s < segs; ++s) {
             const std::uint32_t a = ring(4 * s), b = ring(4 * std::uint32_t((s + 1) % n));
@@ -496,21 +496,21 @@ void Tessellator::rect_rings(const Rect& r, const CornerRadiusF& cr, Color32 fil
     if (w == 0.0f) {
         if (!has_fill) return;
         const float d[2] = {h, in(-h)};
-        const Color32 c[2] = {Color32::TRANSPARENT, fill};
+        const Color32 c[2] = {Color32::CLEAR, fill};
         emit_rings(m, aa_ > 0.0f ? d : d + 1, aa_ > 0.0f ? c : c + 1, aa_ > 0.0f ? 2 : 1, true);
         return;
     }
     // Offset of the stroke's outer edge from the rectangle's edge.
     const float o = kind == StrokeKind::Inside ? 0.0f : (kind == StrokeKind::Middle ? w * 0.5f : w);
-    const Color32 inner = has_fill ? fill : Color32::TRANSPARENT;
+    const Color32 inner = has_fill ? fill : Color32::CLEAR;
     if (aa_ > 0.0f && std::fabs(w - aa_) < 1e-4f) {
         // A stroke exactly one feather wide: its two inner rings coincide.
         const float d[3] = {o + h, in(o - h), in(o - w - h)};
-        const Color32 c[3] = {Color32::TRANSPARENT, stroke_color, inner};
+        const Color32 c[3] = {Color32::CLEAR, stroke_color, inner};
         emit_rings(m, d, c, 3, has_fill);
     } else if (aa_ > 0.0f) {
         const float d[4] = {o + h, in(o - h), in(o - w + h), in(o - w - h)};
-        const Color32 c[4] = {Color32::TRANSPARENT, stroke_color, stroke_color, inner};
+        const Color32 c[4] = {Color32::CLEAR, stroke_color, stroke_color, inner};
         emit_rings(m, d, c, 4, has_fill);
     } else {
         const float d[2] = {o, in(o - w)};
@@ -612,9 +612,9 @@ void Tessellator::rect(const RectShape& s, Mesh& m) {
             rounded_rect_path(r, nw, ne, se, sw);
             const float depth = std::min(r.width(), r.height()) * 0.5f;
             const float d[2] = {blur * 0.5f, std::max(-blur * 0.5f, -depth)};
-            const Color32 c[2] = {Color32::TRANSPARENT, s.fill};
+            const Color32 c[2] = {Color32::CLEAR, s.fill};
             emit_rings(m, d, c, 2, true);
-            if (w > 0.0f) rect_rings(r, {nw, ne, sw, se}, Color32::TRANSPARENT, w, s.stroke.color, s.stroke_kind, m);
+            if (w > 0.0f) rect_rings(r, {nw, ne, sw, se}, Color32::CLEAR, w, s.stroke.color, s.stroke_kind, m);
             return;
         }
         rect_rings(r, {nw, ne, sw, se}, s.fill, w, s.stroke.color, s.stroke_kind, m);

@@ -103,7 +103,7 @@ struct TextFormat {
     std::optional<float> line_height;   // points; default: the font's row height
     // Colour::PLACEHOLDER means "the fallback colour of whoever draws it".
     Color32 color = Color32::GRAY;
-    Color32 background = Color32::TRANSPARENT;
+    Color32 background = Color32::CLEAR;
     float expand_bg = 1.0f;  // background grows by this many points on each side
     bool italics = false;
     Stroke underline;

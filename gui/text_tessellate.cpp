@@ -10,7 +10,7 @@ namespace {
 
 Color32 scale_alpha(Color32 c, float f) {
     if (f >= 1.0f) return c;
-    if (!(f > 0.0f)) return Color32::TRANSPARENT;
+    if (!(f > 0.0f)) return Color32::CLEAR;
     return c.gamma_multiply(f);
 }
 

@@ -23,7 +23,7 @@ struct RichText {
     std::optional<float> size;
     std::optional<FontFamily> family;
     std::optional<Color32> color;
-    Color32 background = Color32::TRANSPARENT;
+    Color32 background = Color32::CLEAR;
     float line_height = 0.0f;  // 0: the font's own
     float extra_letter_spacing = 0.0f;
     bool strong = false, weak = false, code = false, underline = false, strikethrough = false, italics = false;
@@ -147,7 +147,7 @@ struct ImageOptions {
     Vec2 max_size{kInf, kInf};
     Rect uv{{0, 0}, {1, 1}};
     Color32 tint = Color32::WHITE;
-    Color32 bg_fill = Color32::TRANSPARENT;
+    Color32 bg_fill = Color32::CLEAR;
     CornerRadius corner_radius;
     Sense sense = Sense::hover();
     TextureOptions texture_options;

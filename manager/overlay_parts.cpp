@@ -2,25 +2,13 @@
 
 #include <memory>
 
-#include "backend/plugin_host.hpp"
+#include "plugin_host.hpp"
 #include "overlay.hpp"
 #include "overlay_d3d9/app.hpp"
 #include "plugin_manager.hpp"
 #include "ui/ui_manager.hpp"
 
-#pragma push_macro("TRANSPARENT")
-#pragma push_macro("OPAQUE")
-#pragma push_macro("DELETE")
-#pragma push_macro("ERROR")
-#undef TRANSPARENT
-#undef OPAQUE
-#undef DELETE
-#undef ERROR
 #include "gui/context.hpp"
-#pragma pop_macro("ERROR")
-#pragma pop_macro("DELETE")
-#pragma pop_macro("OPAQUE")
-#pragma pop_macro("TRANSPARENT")
 
 namespace velko {
 namespace {

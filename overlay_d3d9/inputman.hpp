@@ -10,10 +10,7 @@
 #include <vector>
 
 #include "core/error.hpp"
-#pragma push_macro("DELETE")
-#undef DELETE
 #include "gui/input.hpp"
-#pragma pop_macro("DELETE")
 #include "overlay_d3d9/gui_types.hpp"
 
 namespace velko::overlay {

@@ -110,15 +110,6 @@ add_library(velko_embedded_fonts STATIC "${_velko_font_out}/embedded_fonts.cpp")
 target_include_directories(velko_embedded_fonts PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(velko_gui PUBLIC velko_embedded_fonts)
 
-# Native benchmarks of text layout (Google Benchmark, when installed).
-if(VELKO_NATIVE)
-  find_package(benchmark QUIET)
-  if(benchmark_FOUND AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/text_bench.cpp)
-    add_executable(gui_text_bench ${CMAKE_CURRENT_SOURCE_DIR}/tests/text_bench.cpp)
-    target_link_libraries(gui_text_bench PRIVATE velko_gui benchmark::benchmark)
-  endif()
-endif()
-
 # The SVG test renders the lead's cursor asset from the source tree.
 set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/tests/svg_test.cpp APPEND PROPERTY
   COMPILE_DEFINITIONS "VELKO_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\"")

@@ -18,7 +18,7 @@ namespace velko::gui::testing {
 
 class Raster {
 public:
-    Raster(std::size_t width, std::size_t height, Color32 background = Color32::TRANSPARENT);
+    Raster(std::size_t width, std::size_t height, Color32 background = Color32::CLEAR);
 
     std::size_t width() const { return w_; }
     std::size_t height() const { return h_; }

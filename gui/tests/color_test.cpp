@@ -50,7 +50,7 @@ TEST(Color32, UnmultipliedRoundTrip) {
 TEST(Color32, UnmultiplyIsGammaCorrect) {
     // White at half opacity premultiplies in linear space: linear 0.5 -> sRGB 188.
     EXPECT_EQ(Color32::from_rgba_unmultiplied(255, 255, 255, 128), Color32(188, 188, 188, 128));
-    EXPECT_EQ(Color32::from_rgba_unmultiplied(10, 20, 30, 0), Color32::TRANSPARENT);
+    EXPECT_EQ(Color32::from_rgba_unmultiplied(10, 20, 30, 0), Color32::CLEAR);
     EXPECT_EQ(Color32::from_rgba_unmultiplied(10, 20, 30, 255), Color32(10, 20, 30, 255));
 }
 
@@ -67,9 +67,9 @@ TEST(Color32, AdditiveColours) {
 
 TEST(Color32, GammaMultiply) {
     EXPECT_EQ(Color32(200, 100, 50, 255).gamma_multiply(0.5f), Color32(100, 50, 25, 128));
-    EXPECT_EQ(Color32::WHITE.gamma_multiply(0.0f), Color32::TRANSPARENT);
+    EXPECT_EQ(Color32::WHITE.gamma_multiply(0.0f), Color32::CLEAR);
     EXPECT_EQ(Color32::WHITE.gamma_multiply(1.5f), Color32::WHITE);
-    EXPECT_EQ(Color32::WHITE.gamma_multiply(NAN), Color32::TRANSPARENT);
+    EXPECT_EQ(Color32::WHITE.gamma_multiply(NAN), Color32::CLEAR);
 }
 
 TEST(Color32, LinearMultiplyHalvesLight) {
@@ -102,7 +102,7 @@ TEST(Hsva, RoundTripsThroughColour) {
                              Color32::from_rgba_unmultiplied(50, 60, 200, 100),
                              Color32(7, 3, 9, 0),
                              Color32::BLACK,
-                             Color32::TRANSPARENT};
+                             Color32::CLEAR};
     for (const auto& c : cases) {
         const Color32 back = Hsva::from_color32(c).to_color32();
         EXPECT_NEAR(back.r, c.r, 1);

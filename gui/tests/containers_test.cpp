@@ -398,7 +398,7 @@ TEST(ScrollArea, SolidBarsShowWithThePointerAwayFloatingOnlyWhenNear) {
         for (const ClippedShape& cs : o.shapes)
             if (const auto* r = std::get_if<RectShape>(&cs.shape.v))
                 if (r->rect.min.x >= out.inner_rect.max.x - ss.bar_width && r->rect.width() <= ss.bar_width &&
-                    !(r->fill == Color32::TRANSPARENT))
+                    !(r->fill == Color32::CLEAR))
                     ++bar_rects;
         EXPECT_EQ(bar_rects > 0, c.bar_drawn) << c.floating << c.pointer_inside;
     }

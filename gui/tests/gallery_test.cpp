@@ -34,8 +34,8 @@ TEST(Raster, BlendsPremultipliedOverTheTarget) {
         {Color32::from_rgb(200, 100, 0), Color32(0, 0, 100, 128), Color32(100, 50, 100, 255)},
         // Additive (alpha 0) adds; the target keeps its colour under transparency.
         {Color32::from_rgb(10, 20, 30), Color32(50, 50, 50, 0), Color32(60, 70, 80, 255)},
-        {Color32::from_rgb(10, 20, 30), Color32::TRANSPARENT, Color32::from_rgb(10, 20, 30)},
-        {Color32::TRANSPARENT, Color32(60, 0, 0, 60), Color32(60, 0, 0, 60)},
+        {Color32::from_rgb(10, 20, 30), Color32::CLEAR, Color32::from_rgb(10, 20, 30)},
+        {Color32::CLEAR, Color32(60, 0, 0, 60), Color32(60, 0, 0, 60)},
     };
     for (const auto& c : cases) {
         Raster r(4, 4, c.dst);

@@ -39,7 +39,7 @@ TEST(ImageDecode, PngRoundTripsPremultiplied) {
     EXPECT_EQ(img.at(2, 0), Color32(0, 0, 255, 255));
     EXPECT_EQ(img.at(0, 1), Color32(255, 255, 255, 255));
     EXPECT_EQ(img.at(1, 1).a, 0);
-    EXPECT_EQ(img.at(1, 1), Color32::TRANSPARENT);  // colour under zero alpha is dropped
+    EXPECT_EQ(img.at(1, 1), Color32::CLEAR);  // colour under zero alpha is dropped
     EXPECT_EQ(img.at(2, 1).a, 128);
     EXPECT_EQ(img.at(2, 1), Color32::from_rgba_unmultiplied(255, 255, 255, 128));
 }

@@ -290,7 +290,7 @@ TEST(Tessellator, MergesRunsOfEqualTextureAndClip) {
          {{kScreen, kFontTexture}, {kScreen, TextureId::user(3)}, {kScreen, kFontTexture}}},
         {"clip culled shape does not split a run", {{kScreen, r1}, {b, r1}, {kScreen, r2}}, {{kScreen, kFontTexture}}},
         {"shape that draws nothing does not split a run",
-         {{kScreen, r1}, {b, Shape::circle_filled({60, 10}, 3, Color32::TRANSPARENT)}, {kScreen, r2}},
+         {{kScreen, r1}, {b, Shape::circle_filled({60, 10}, 3, Color32::CLEAR)}, {kScreen, r2}},
          {{kScreen, kFontTexture}}},
         {"nested list",
          {{kScreen, Shape::list({r1, Shape::list({r2, img})})}},
@@ -498,10 +498,8 @@ TEST(PainterTransform, OpacityIsClampedAndNanIgnored) {
     struct Case {
         float opacity;
         Color32 expected;
-    } cases[] = {{2.0f, Color32::WHITE},
-                 {kNaN, Color32::WHITE},
-                 {-1.0f, Color32::TRANSPARENT},
-                 {0.5f, Color32(128, 128, 128, 128)}};
+    } cases[] = {
+        {2.0f, Color32::WHITE}, {kNaN, Color32::WHITE}, {-1.0f, Color32::CLEAR}, {0.5f, Color32(128, 128, 128, 128)}};
     for (const auto& c : cases) {
         Shape s = Shape::circle_filled({0, 0}, 1, Color32::WHITE);
         apply_fade_and_opacity(s, std::nullopt, 0.0f, c.opacity);

@@ -24,7 +24,7 @@ TEST(TextureManager, AllocSendsWholeImageOnce) {
 
 TEST(TextureManager, PatchUpdatesKeptPixelsAndIsSentAsPatch) {
     TextureManager tm;
-    const TextureId a = tm.alloc("atlas", img(4, 4, Color32::TRANSPARENT));
+    const TextureId a = tm.alloc("atlas", img(4, 4, Color32::CLEAR));
     tm.take_delta();
     ASSERT_TRUE(tm.set(a, ImageDelta::partial({2, 1}, img(2, 2, Color32::WHITE))));
     TexturesDelta d = tm.take_delta();
@@ -36,10 +36,10 @@ TEST(TextureManager, PatchUpdatesKeptPixelsAndIsSentAsPatch) {
     ASSERT_EQ(full.set.size(), 1u);
     const ColorImage& p = full.set[0].second.image;
     EXPECT_TRUE(full.set[0].second.is_whole());
-    EXPECT_EQ(p.at(1, 1), Color32::TRANSPARENT);
+    EXPECT_EQ(p.at(1, 1), Color32::CLEAR);
     EXPECT_EQ(p.at(2, 1), Color32::WHITE);
     EXPECT_EQ(p.at(3, 2), Color32::WHITE);
-    EXPECT_EQ(p.at(3, 3), Color32::TRANSPARENT);
+    EXPECT_EQ(p.at(3, 3), Color32::CLEAR);
 }
 
 TEST(TextureManager, RefusesWhatTheRendererCannotApply) {

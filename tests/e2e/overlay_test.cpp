@@ -1,5 +1,5 @@
 // The overlay over the stand-in's scene, read back from screenshots: the
-// probe build of the manager draws known shapes (tests/probe/probe_shapes.hpp);
+// probe build of the manager draws known shapes (manager/probe/probe_shapes.hpp);
 // the same build with no content gives the game's own picture to compare with.
 #include <gtest/gtest.h>
 

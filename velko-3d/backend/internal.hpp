@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/draw_list.hpp"
+#include "velko-3d/scene/draw_list.hpp"
 #include "velko/velko_3d.h"
 
 namespace velko::v3d {

@@ -1,14 +1,14 @@
-#include "backend/mod.hpp"
+#include "velko-3d/backend/mod.hpp"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "backend/internal.hpp"
-#include "core/asset_loader.hpp"
+#include "velko-3d/backend/internal.hpp"
+#include "velko-3d/scene/asset_loader.hpp"
 #include "core/fatal.hpp"
 #include "core/log.hpp"
-#include "core/results.hpp"
+#include "velko-3d/scene/results.hpp"
 
 namespace velko::v3d {
 

@@ -1,10 +1,10 @@
 // The scene and overlay passes, the fixed 3D state and the reset cycle.
 #include <cstring>
 
-#include "backend/internal.hpp"
-#include "backend/mod.hpp"
+#include "velko-3d/backend/internal.hpp"
+#include "velko-3d/backend/mod.hpp"
 #include "core/log.hpp"
-#include "core/results.hpp"
+#include "velko-3d/scene/results.hpp"
 
 namespace velko::v3d {
 namespace {

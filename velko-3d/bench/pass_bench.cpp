@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "backend/mod.hpp"
-#include "core/draw_list.hpp"
-#include "core/results.hpp"
-#include "../tests/device_fixture.hpp"
+#include "velko-3d/backend/mod.hpp"
+#include "velko-3d/scene/draw_list.hpp"
+#include "velko-3d/scene/results.hpp"
+#include "device_fixture.hpp"
 
 using namespace velko::v3d;
 

@@ -1,4 +1,4 @@
-#include "core/asset_loader.hpp"
+#include "velko-3d/scene/asset_loader.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <fstream>
 #include <thread>
 
-#include "core/draw_list.hpp"
-#include "core/results.hpp"
+#include "velko-3d/scene/draw_list.hpp"
+#include "velko-3d/scene/results.hpp"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION

@@ -1,4 +1,4 @@
-#include "backend/mod.hpp"
+#include "velko-3d/backend/mod.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <span>
 
-#include "core/draw_list.hpp"
-#include "core/results.hpp"
+#include "velko-3d/scene/draw_list.hpp"
+#include "velko-3d/scene/results.hpp"
 #include "device_fixture.hpp"
 
 namespace velko::v3d {

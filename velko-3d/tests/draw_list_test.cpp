@@ -1,4 +1,4 @@
-#include "core/draw_list.hpp"
+#include "velko-3d/scene/draw_list.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "backend/mod.hpp"
+#include "velko-3d/backend/mod.hpp"
 #include "core/fatal.hpp"
-#include "core/results.hpp"
+#include "velko-3d/scene/results.hpp"
 #include "device_fixture.hpp"
 
 namespace velko::v3d {

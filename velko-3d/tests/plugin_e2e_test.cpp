@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "backend/mod.hpp"
+#include "velko-3d/backend/mod.hpp"
 #include "device_fixture.hpp"
 
 #define STB_IMAGE_WRITE_STATIC

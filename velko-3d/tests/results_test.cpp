@@ -1,4 +1,4 @@
-#include "core/results.hpp"
+#include "velko-3d/scene/results.hpp"
 
 #include <gtest/gtest.h>
 

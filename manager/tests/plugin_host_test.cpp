@@ -1,10 +1,10 @@
-#include "backend/plugin_host.hpp"
+#include "plugin_host.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "core/results.hpp"
+#include "velko-3d/scene/results.hpp"
 #include "device_fixture.hpp"
 
 namespace velko::v3d {

@@ -1,4 +1,4 @@
-#include "backend/plugin_host.hpp"
+#include "plugin_host.hpp"
 
 #include <cstring>
 #include <vector>

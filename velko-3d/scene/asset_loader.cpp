@@ -1,4 +1,4 @@
-#include "core/asset_loader.hpp"
+#include "velko-3d/scene/asset_loader.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -12,9 +12,9 @@
 #include <thread>
 #include <unordered_map>
 
-#include "core/draw_list.hpp"
+#include "velko-3d/scene/draw_list.hpp"
 #include "core/log.hpp"
-#include "core/results.hpp"
+#include "velko-3d/scene/results.hpp"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION

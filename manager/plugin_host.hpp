@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "backend/mod.hpp"
+#include "velko-3d/backend/mod.hpp"
 #include "overlay_d3d9/texman.hpp"
 #include "plugin_manager.hpp"
 

@@ -16,22 +16,10 @@
 #include "overlay_parts.hpp"
 #include "probe_shapes.hpp"
 
-#pragma push_macro("TRANSPARENT")
-#pragma push_macro("OPAQUE")
-#pragma push_macro("DELETE")
-#pragma push_macro("ERROR")
-#undef TRANSPARENT
-#undef OPAQUE
-#undef DELETE
-#undef ERROR
 #include "gui/containers.hpp"
 #include "gui/context.hpp"
 #include "gui/widgets.hpp"
 #include "gui/testing/reference_workload.hpp"
-#pragma pop_macro("ERROR")
-#pragma pop_macro("DELETE")
-#pragma pop_macro("OPAQUE")
-#pragma pop_macro("TRANSPARENT")
 
 namespace {
 using namespace velko::gui;
