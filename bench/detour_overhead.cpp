@@ -42,7 +42,9 @@ void empty_callback(velko::detour::HookRegisters*, std::uintptr_t) {}
 
 volatile int g_sink;
 
-double ns_per_call(Fn volatile fn, long iterations) {
+double ns_per_call(Fn target, long iterations) {
+    // Read anew for every call, so the call is never inlined or hoisted.
+    Fn volatile fn = target;
     LARGE_INTEGER freq, t0, t1;
     QueryPerformanceFrequency(&freq);
     double best = 1e30;

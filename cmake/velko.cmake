@@ -25,7 +25,10 @@ else()
   endif()
 endif()
 
-add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# Our code builds without a warning. Third-party code never sees these flags:
+# googletest and Zydis are built by scripts/bootstrap with their own, and
+# header-only libraries come in as system headers.
+add_compile_options(-Wall -Wextra -Wno-unused-parameter -Werror)
 
 # Header-only dependencies (stb, toml++, tinyobjloader, Zydis/Zycore headers) are
 # staged by scripts/bootstrap into a build-local folder; the system include

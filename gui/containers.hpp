@@ -121,8 +121,8 @@ struct ScrollArea {
 
 struct CollapsingHeader {
     RichText text;
-    std::optional<std::uint64_t> id_salt;  // absent: from the text
-    std::optional<bool> open;              // forced every frame
+    std::optional<std::uint64_t> id_salt{};  // absent: from the text
+    std::optional<bool> open{};              // forced every frame
     bool default_open = false;
     bool show_background = false;
     bool indent_body = true;
@@ -256,8 +256,8 @@ bool disabled_hover_tooltip_text(const Response& r, RichText text);
 // Remembered state of a window (besides its area).
 struct WindowState {
     bool collapsed = false;
-    std::optional<Vec2> resize_start_size;
-    std::optional<Pos2> drag_start_pos;
+    std::optional<Vec2> resize_start_size{};
+    std::optional<Pos2> drag_start_pos{};
 };
 
 }  // namespace velko::gui

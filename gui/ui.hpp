@@ -22,17 +22,17 @@ namespace velko::gui {
 enum class UiKind : std::uint8_t { Generic, Window, Menu, Popup, ScrollArea, Frame };
 
 struct UiBuilder {
-    std::optional<std::uint64_t> id_salt;  // absent: the parent's next automatic id
-    std::optional<Id> id;                  // an exact id (areas, windows)
-    std::optional<Layout> layout;
-    std::optional<Rect> max_rect;
-    std::optional<Sense> sense;
+    std::optional<std::uint64_t> id_salt{};  // absent: the parent's next automatic id
+    std::optional<Id> id{};                  // an exact id (areas, windows)
+    std::optional<Layout> layout{};
+    std::optional<Rect> max_rect{};
+    std::optional<Sense> sense{};
     bool disabled = false;
     bool invisible = false;
     bool sizing_pass = false;
     UiKind kind = UiKind::Generic;
     // A grid cell: the grid's largest cell width (infinite: cells do not wrap text).
-    std::optional<float> grid_max_cell_width;
+    std::optional<float> grid_max_cell_width{};
 };
 
 template <class R>

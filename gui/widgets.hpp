@@ -76,9 +76,9 @@ std::shared_ptr<const Galley> layout_widget_text(Ui& ui, const RichText& text, c
                                                  TextWrapMode mode, float wrap_width);
 
 struct LabelOptions {
-    std::optional<TextWrapMode> wrap_mode;
-    std::optional<Sense> sense;
-    std::optional<bool> selectable;  // absent: the style's selectable-labels switch
+    std::optional<TextWrapMode> wrap_mode{};
+    std::optional<Sense> sense{};
+    std::optional<bool> selectable{};  // absent: the style's selectable-labels switch
     Align halign = Align::Min;
 };
 Response label(Ui& ui, RichText text, const LabelOptions& o = {});
@@ -88,13 +88,13 @@ Response weak_label(Ui& ui, RichText text);
 
 struct ButtonOptions {
     bool selected = false;
-    std::optional<bool> frame;  // absent: the style's button_frame
+    std::optional<bool> frame{};  // absent: the style's button_frame
     bool small = false;
     Vec2 min_size;
-    std::optional<Color32> fill;
-    std::optional<Stroke> stroke;
-    std::optional<CornerRadius> corner_radius;
-    std::optional<TextWrapMode> wrap_mode;
+    std::optional<Color32> fill{};
+    std::optional<Stroke> stroke{};
+    std::optional<CornerRadius> corner_radius{};
+    std::optional<TextWrapMode> wrap_mode{};
     Sense sense = Sense::click_only();
 };
 Response button(Ui& ui, RichText text, const ButtonOptions& o = {});

@@ -521,7 +521,9 @@ TEST(Detour, RefusesWhatCannotBeMoved) {
         auto d = Detour::create(c.target, reinterpret_cast<void*>(counting_replacement));
         ASSERT_FALSE(d.ok()) << c.text;
         EXPECT_NE(d.error().full_text().find(c.text), std::string::npos) << d.error().full_text();
-        if (c.target) EXPECT_EQ(bytes_at(c.target), pristine);
+        if (c.target) {
+            EXPECT_EQ(bytes_at(c.target), pristine);
+        }
     }
     auto h = CodeHook::install(reinterpret_cast<void*>(fx_short_ret), trash_callback, 0);
     ASSERT_FALSE(h.ok());

@@ -128,7 +128,9 @@ TEST(Tessellator, StrokeKindsLandOnTheRightPixels) {
             // Nothing at all outside the rectangle.
             for (int y = 0; y < 100; ++y)
                 for (int x = 0; x < 100; ++x)
-                    if (!r.contains({x + 0.5f, y + 0.5f})) ASSERT_LT(cv.at(x, y), kNoInk) << x << "," << y;
+                    if (!r.contains({x + 0.5f, y + 0.5f})) {
+                        ASSERT_LT(cv.at(x, y), kNoInk) << x << "," << y;
+                    }
         }
     }
 }
@@ -149,9 +151,11 @@ TEST(Tessellator, PerCornerRadii) {
     // Every vertex of the north-west corner lies within radius + feather (+ the
     // arc tolerance the polygon may stray by) of its centre.
     const Pos2 c{22, 22};
-    for (const auto& v : m.vertices)
-        if (v.pos.x < c.x && v.pos.y < c.y)
+    for (const auto& v : m.vertices) {
+        if (v.pos.x < c.x && v.pos.y < c.y) {
             EXPECT_LE(v.pos.distance(c), 12.0f + 0.5f + TessellationOptions{}.arc_tolerance_in_pixels);
+        }
+    }
 }
 
 TEST(Tessellator, RadiusLargerThanRectIsClamped) {
@@ -169,8 +173,12 @@ TEST(Tessellator, CircleCoverage) {
     for (int y = 0; y < 100; ++y) {
         for (int x = 0; x < 100; ++x) {
             const float d = c.distance({x + 0.5f, y + 0.5f});
-            if (d < 19.4f) ASSERT_NEAR(cv.at(x, y), 1.0f, 0.02f) << x << "," << y;
-            if (d > 20.6f) ASSERT_LT(cv.at(x, y), kNoInk) << x << "," << y;
+            if (d < 19.4f) {
+                ASSERT_NEAR(cv.at(x, y), 1.0f, 0.02f) << x << "," << y;
+            }
+            if (d > 20.6f) {
+                ASSERT_LT(cv.at(x, y), kNoInk) << x << "," << y;
+            }
             sum += cv.at(x, y);
         }
     }
@@ -774,7 +782,9 @@ TEST(Tessellator, BlurWiderThanTheCornersStaysSingleAndBounded) {
     for (int y = 0; y < 100; ++y) {
         for (int x = 0; x < 100; ++x) {
             ASSERT_LE(cv.at(x, y), 128.0f / 255.0f + 0.01f) << x << "," << y;
-            if (!reach.contains({x + 0.5f, y + 0.5f})) ASSERT_LT(cv.at(x, y), kNoInk) << x << "," << y;
+            if (!reach.contains({x + 0.5f, y + 0.5f})) {
+                ASSERT_LT(cv.at(x, y), kNoInk) << x << "," << y;
+            }
         }
     }
     EXPECT_NEAR(cv.at(50, 45), 128.0f / 255.0f, 0.01f);

@@ -20,8 +20,10 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+// Out of line: inlined into a caller, the free() would look to the compiler
+// like a mismatch with the operator new it sees there.
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace velko::gui {
 namespace {
@@ -360,9 +362,13 @@ TEST(FontAtlas, GrowsKeepingGlyphsThenStartsOverWhenFullAtTheLargestSize) {
         auto d = fonts.take_atlas_delta();
         const auto size = fonts.atlas_size();
         // Glyphs go missing only once the atlas cannot grow.
-        if (g->quads.size() != 8u) EXPECT_EQ(size, (std::array<std::size_t, 2>{kMax, kMax})) << pass;
+        if (g->quads.size() != 8u) {
+            EXPECT_EQ(size, (std::array<std::size_t, 2>{kMax, kMax})) << pass;
+        }
         if (size == old_size) {
-            if (d) EXPECT_FALSE(d->is_whole()) << pass;
+            if (d) {
+                EXPECT_FALSE(d->is_whole()) << pass;
+            }
             continue;
         }
         ++growths;

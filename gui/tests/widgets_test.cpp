@@ -148,7 +148,9 @@ TEST(ProgressBar, FillIsClampedAndSizedAsAsked) {
         EXPECT_EQ(r.rect.size(), Vec2(200, 10));
         const std::size_t want_shapes = c.want_fill > 0.0f ? 2u : 1u;
         ASSERT_EQ(out.shapes.size(), want_shapes) << c.p;
-        if (want_shapes == 2) EXPECT_EQ(std::get<RectShape>(out.shapes[1].shape.v).rect.width(), c.want_fill);
+        if (want_shapes == 2) {
+            EXPECT_EQ(std::get<RectShape>(out.shapes[1].shape.v).rect.width(), c.want_fill);
+        }
     }
 }
 

@@ -302,12 +302,16 @@ TEST(PluginLoad, EachFixtureEndsInItsStatus) {
         EXPECT_TRUE(log.has_prefix(c.line)) << c.line;
         std::optional<std::string> text = plugin_status_text(e->status);
         EXPECT_EQ(text.has_value(), c.text != nullptr);
-        if (c.text && text) EXPECT_EQ(*text, c.text);
+        if (c.text && text) {
+            EXPECT_EQ(*text, c.text);
+        }
         EXPECT_EQ(e->module != nullptr, c.has_module);
         EXPECT_EQ(e->object.has_value(), c.has_object);
         if (c.has_module && c.code != PluginStatusCode::Loaded && c.code != PluginStatusCode::InitFailed) {
             EXPECT_TRUE(log.has("INFO " + std::string(c.name) + " loaded"));
-            if (long* calls = plugin_var<long>(e->module, "init_calls")) EXPECT_EQ(*calls, 0);
+            if (long* calls = plugin_var<long>(e->module, "init_calls")) {
+                EXPECT_EQ(*calls, 0);
+            }
         }
     }
 

@@ -45,6 +45,13 @@ void release_payload(Payload& p) {
 }
 using ResultMap = U64KeyTraits<Payload, &release_payload>;
 
+// "t0", "t1"... (built in place: GCC 12 sees a false overlap in literal + string at -O3).
+std::string key(const char* prefix, int i) {
+    std::string k = prefix;
+    k += std::to_string(i);
+    return k;
+}
+
 }  // namespace
 
 TEST(StableString, HostStringsAndForeignStrings) {
@@ -156,11 +163,11 @@ TEST(StableMap, PluginSideOperations) {
 
 TEST(StableMap, DrainAndIntoIterReleaseWhatIsNotTaken) {
     VelkoMap m = make_map<TextureMap>(1);
-    for (int i = 0; i < 5; ++i) plugin_insert(&m, ("t" + std::to_string(i)).c_str(), i, i);
+    for (int i = 0; i < 5; ++i) plugin_insert(&m, key("t", i).c_str(), i, i);
     EXPECT_EQ(plugin_drain(&m, 2), 2u);
     EXPECT_EQ(m.ops->len(&m), 0u);
 
-    for (int i = 0; i < 3; ++i) plugin_insert(&m, ("u" + std::to_string(i)).c_str(), i, i);
+    for (int i = 0; i < 3; ++i) plugin_insert(&m, key("u", i).c_str(), i, i);
     VelkoMapIter it;
     m.ops->into_iter(&m, &it);
     EXPECT_EQ(m.map, nullptr);  // the map record is consumed
