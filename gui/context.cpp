@@ -294,6 +294,9 @@ FullOutput Context::end_pass() {
     }
 
     // Paint order: by layer order, areas as stacked, then other layers as created.
+    std::size_t total = 0;
+    for (auto& [layer, list] : layers_) total += list.size();
+    out.shapes.reserve(total);
     for (std::size_t o = 0; o < kOrderCount; ++o) {
         auto take = [&](const LayerId& l) {
             auto it = layers_.find(l);

@@ -82,6 +82,13 @@ struct Fonts::Impl {
         std::uint64_t last_pass = 0;
     };
     std::unordered_map<std::uint64_t, CachedGalley> galleys;
+    // Widget text by its compact job (the text is kept to tell collisions apart).
+    struct CachedSimple {
+        std::string text;
+        SimpleLayoutJob job;
+        CachedGalley cached;
+    };
+    std::unordered_map<std::uint64_t, CachedSimple> simple_galleys;
     std::uint64_t pass = 0;
 
     FamilyEntry& family(const FontFamily& f);

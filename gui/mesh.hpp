@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "gui/color.hpp"
@@ -22,9 +25,33 @@ struct Vertex {
 // share the font texture and merge with text into one draw.
 inline constexpr Pos2 kWhiteUv{0.0f, 0.0f};
 
+// Allocator of mesh buffers: growing one by resize() leaves the new elements
+// unset, since the tessellator writes every one of them right after (zeroing
+// them first cost as much as writing them). Elements are plain values.
+template <class T>
+struct MeshBufferAllocator : std::allocator<T> {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+    template <class U>
+    struct rebind {
+        using other = MeshBufferAllocator<U>;
+    };
+    MeshBufferAllocator() = default;
+    template <class U>
+    MeshBufferAllocator(const MeshBufferAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U*) noexcept {}
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+
+using VertexBuffer = std::vector<Vertex, MeshBufferAllocator<Vertex>>;
+using IndexBuffer = std::vector<std::uint32_t, MeshBufferAllocator<std::uint32_t>>;
+
 struct Mesh {
-    std::vector<std::uint32_t> indices;
-    std::vector<Vertex> vertices;
+    IndexBuffer indices;
+    VertexBuffer vertices;
     TextureId texture_id = kFontTexture;
 
     Mesh() = default;

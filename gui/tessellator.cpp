@@ -483,10 +483,105 @@ void Tessellator::emit_rings(Mesh& m, const float* d, const Color32* c, int ring
     }
 }
 
+namespace {
+constexpr std::size_t kMaxRingTemplates = 32;
+}
+
+const Tessellator::RingTemplate& Tessellator::ring_template(const float (&radius)[4], const float* d, int rings,
+                                                            bool fan) {
+    if (last_template_ < templates_.size() && templates_[last_template_]->matches(radius, d, rings, fan))
+        return *templates_[last_template_];
+    for (std::size_t i = 0; i < templates_.size(); ++i) {
+        if (templates_[i]->matches(radius, d, rings, fan)) {
+            last_template_ = i;
+            return *templates_[i];
+        }
+    }
+    std::size_t slot = templates_.size();
+    if (slot < kMaxRingTemplates) {
+        templates_.push_back(std::make_unique<RingTemplate>());
+    } else {
+        slot = next_evicted_;
+        next_evicted_ = (next_evicted_ + 1) % kMaxRingTemplates;
+    }
+    RingTemplate& t = *templates_[slot];
+    std::copy(radius, radius + 4, t.radius);
+    std::fill(t.d, t.d + 4, 0.0f);
+    std::copy(d, d + rings, t.d);
+    t.rings = rings;
+    t.fan = fan;
+    // Build the rings once around a rectangle at the origin, small enough
+    // numbers that the offsets keep their precision.
+    const float w = radius[0] + radius[1] + radius[2] + radius[3] + 2.0f;
+    rounded_rect_path(Rect({0.0f, 0.0f}, {w, w}), radius[0], radius[1], radius[2], radius[3]);
+    const Color32 none[4] = {};
+    Mesh tmp;
+    emit_rings(tmp, d, none, rings, fan);
+    t.offsets.resize(tmp.vertices.size());
+    const std::size_t n = pts_.size(), rr = std::size_t(rings);
+    for (int ci = 0; ci < 4; ++ci) {
+        const RingCorner& k = corner_of_[ci];
+        const std::size_t first = std::min(k.first, n) * rr, end = std::min(k.first + k.count, n) * rr;
+        for (std::size_t i = first; i < end && i < tmp.vertices.size(); ++i)
+            t.offsets[i] = tmp.vertices[i].pos - k.center;
+        t.corner_end[ci] = std::uint32_t(std::min(end, tmp.vertices.size()));
+    }
+    t.indices = std::move(tmp.indices);
+    last_template_ = slot;
+    return t;
+}
+
+namespace {
+
+template <int R>
+void emit_from_template(const Vec2* __restrict off, const std::uint32_t (&corner_end)[4], const Pos2 (&centre)[4],
+                        const std::uint32_t (&cw)[4], Vertex* __restrict v) {
+    std::uint32_t k = 0;
+    for (int ci = 0; ci < 4; ++ci) {
+        const float cx = centre[ci].x, cy = centre[ci].y;
+        for (; k < corner_end[ci]; k += R) {
+            for (int j = 0; j < R; ++j) {
+                v[k + j].pos = {cx + off[k + j].x, cy + off[k + j].y};
+                v[k + j].uv = kWhiteUv;
+                v[k + j].color = Color32::from_word(cw[j]);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void Tessellator::rounded_rings(const Rect& r, float nw, float ne, float se, float sw, const float* d, const Color32* c,
+                                int rings, bool fan, Mesh& m) {
+    const float radius[4] = {nw, ne, se, sw};
+    const RingTemplate& t = ring_template(radius, d, rings, fan);
+    if (t.offsets.empty()) return;
+    const Pos2 centre[4] = {{r.min.x + nw, r.min.y + nw},
+                            {r.max.x - ne, r.min.y + ne},
+                            {r.max.x - se, r.max.y - se},
+                            {r.min.x + sw, r.max.y - sw}};
+    const std::size_t v0 = m.vertices.size(), i0 = m.indices.size();
+    m.reserve(t.offsets.size(), t.indices.size());
+    m.vertices.resize(v0 + t.offsets.size());
+    m.indices.resize(i0 + t.indices.size());
+    std::uint32_t cw[4] = {};
+    for (int j = 0; j < rings; ++j) cw[j] = c[j].to_word();
+    Vertex* v = m.vertices.data() + v0;
+    switch (rings) {
+        case 1: emit_from_template<1>(t.offsets.data(), t.corner_end, centre, cw, v); break;
+        case 2: emit_from_template<2>(t.offsets.data(), t.corner_end, centre, cw, v); break;
+        case 3: emit_from_template<3>(t.offsets.data(), t.corner_end, centre, cw, v); break;
+        default: emit_from_template<4>(t.offsets.data(), t.corner_end, centre, cw, v); break;
+    }
+    std::uint32_t* __restrict ix = m.indices.data() + i0;
+    const std::uint32_t* __restrict src = t.indices.data();
+    const std::uint32_t base = std::uint32_t(v0);
+    for (std::size_t i = 0, n = t.indices.size(); i < n; ++i) ix[i] = src[i] + base;
+}
+
 void Tessellator::rect_rings(const Rect& r, const CornerRadiusF& cr, Color32 fill, float w, Color32 stroke_color,
                              StrokeKind kind, Mesh& m) {
-    // One set of rings carries fill, stroke and feather: outline points once.
-    rounded_rect_path(r, cr.nw, cr.ne, cr.se, cr.sw);
+    // One set of rings carries fill, stroke and feather.
     const float h = aa_ * 0.5f;
     const bool has_fill = !fill.is_transparent();
     // Rings never go deeper than the middle: crossed rings would paint a
@@ -497,7 +592,8 @@ void Tessellator::rect_rings(const Rect& r, const CornerRadiusF& cr, Color32 fil
         if (!has_fill) return;
         const float d[2] = {h, in(-h)};
         const Color32 c[2] = {Color32::CLEAR, fill};
-        emit_rings(m, aa_ > 0.0f ? d : d + 1, aa_ > 0.0f ? c : c + 1, aa_ > 0.0f ? 2 : 1, true);
+        rounded_rings(r, cr.nw, cr.ne, cr.se, cr.sw, aa_ > 0.0f ? d : d + 1, aa_ > 0.0f ? c : c + 1, aa_ > 0.0f ? 2 : 1,
+                      true, m);
         return;
     }
     // Offset of the stroke's outer edge from the rectangle's edge.
@@ -507,18 +603,18 @@ void Tessellator::rect_rings(const Rect& r, const CornerRadiusF& cr, Color32 fil
         // A stroke exactly one feather wide: its two inner rings coincide.
         const float d[3] = {o + h, in(o - h), in(o - w - h)};
         const Color32 c[3] = {Color32::CLEAR, stroke_color, inner};
-        emit_rings(m, d, c, 3, has_fill);
+        rounded_rings(r, cr.nw, cr.ne, cr.se, cr.sw, d, c, 3, has_fill, m);
     } else if (aa_ > 0.0f) {
         const float d[4] = {o + h, in(o - h), in(o - w + h), in(o - w - h)};
         const Color32 c[4] = {Color32::CLEAR, stroke_color, stroke_color, inner};
-        emit_rings(m, d, c, 4, has_fill);
+        rounded_rings(r, cr.nw, cr.ne, cr.se, cr.sw, d, c, 4, has_fill, m);
     } else {
         const float d[2] = {o, in(o - w)};
         const Color32 c[3] = {stroke_color, stroke_color, inner};
-        emit_rings(m, d, c, 2, false);
+        rounded_rings(r, cr.nw, cr.ne, cr.se, cr.sw, d, c, 2, false, m);
         if (has_fill) {
             const float df[1] = {in(o - w)};
-            emit_rings(m, df, c + 2, 1, true);
+            rounded_rings(r, cr.nw, cr.ne, cr.se, cr.sw, df, c + 2, 1, true, m);
         }
     }
 }
@@ -609,11 +705,10 @@ void Tessellator::rect(const RectShape& s, Mesh& m) {
         if (blur > aa_ && !s.fill.is_transparent()) {
             // Soft edge as wide as the blur, centred on the outline; its inner side
             // turns sharp where it is deeper than a corner's radius instead of crossing.
-            rounded_rect_path(r, nw, ne, se, sw);
             const float depth = std::min(r.width(), r.height()) * 0.5f;
             const float d[2] = {blur * 0.5f, std::max(-blur * 0.5f, -depth)};
             const Color32 c[2] = {Color32::CLEAR, s.fill};
-            emit_rings(m, d, c, 2, true);
+            rounded_rings(r, nw, ne, se, sw, d, c, 2, true, m);
             if (w > 0.0f) rect_rings(r, {nw, ne, sw, se}, Color32::CLEAR, w, s.stroke.color, s.stroke_kind, m);
             return;
         }

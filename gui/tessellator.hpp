@@ -83,6 +83,32 @@ private:
     // its normals and coloured c[j];
     // optionally a fan over the innermost ring.
     void emit_rings(Mesh& m, const float* d, const Color32* c, int rings, bool fan);
+    // The same rings around a rounded rectangle, from the cached template of its
+    // radii and offsets (a frame draws a handful of distinct ones, many times).
+    void rounded_rings(const Rect& r, float nw, float ne, float se, float sw, const float* d, const Color32* c,
+                       int rings, bool fan, Mesh& m);
+    // Vertex offsets of a rounded rectangle's rings from their corner's centre,
+    // and the triangles over them: the same for every rectangle of the same radii
+    // and ring offsets, whatever its position and size.
+    struct RingTemplate {
+        float radius[4];  // nw, ne, se, sw
+        float d[4];
+        int rings;
+        bool fan;
+        std::uint32_t corner_end[4];  // one past each corner's last vertex
+        std::vector<Vec2> offsets;
+        IndexBuffer indices;  // relative to the first vertex
+
+        bool matches(const float (&r)[4], const float* dd, int n, bool f) const {
+            if (rings != n || fan != f) return false;
+            for (int k = 0; k < 4; ++k)
+                if (radius[k] != r[k]) return false;
+            for (int j = 0; j < n; ++j)
+                if (d[j] != dd[j]) return false;
+            return true;
+        }
+    };
+    const RingTemplate& ring_template(const float (&radius)[4], const float* d, int rings, bool fan);
     const std::vector<Vec2>& quarter_circle(int n);
     void stroke(bool closed, float width, Color32 c, Mesh& m);
 
@@ -102,6 +128,8 @@ private:
     int last_quarter_n_ = 1;
     const std::vector<Vec2>* last_quarter_ = nullptr;
     float last_mitre_ = 1.0f;
+    std::vector<std::unique_ptr<RingTemplate>> templates_;
+    std::size_t last_template_ = 0, next_evicted_ = 0;
 };
 
 // Convenience: a fresh tessellator per call.

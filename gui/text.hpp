@@ -168,6 +168,28 @@ struct LayoutJob {
     std::uint64_t hash() const;
 };
 
+// A one-section job of widget text in compact form: cheaper to hash and to
+// compare than the job it stands for, so an unchanged label costs a lookup.
+struct SimpleLayoutJob {
+    enum class Wrap : std::uint8_t { Extend, Wrap, Truncate };
+    float font_size = 14.0f;
+    FontFamily::Kind family = FontFamily::Kind::Proportional;  // Name families take the full job
+    Color32 color = Color32::PLACEHOLDER;
+    Color32 background = Color32::CLEAR;
+    float extra_letter_spacing = 0.0f;
+    float line_height = 0.0f;  // 0: the font's own
+    bool italics = false, underline = false, strikethrough = false;
+    Align valign = Align::Max;
+    Wrap wrap = Wrap::Extend;
+    float wrap_width = kInf;  // Wrap and Truncate only
+
+    bool operator==(const SimpleLayoutJob&) const = default;
+    std::uint64_t hash(std::string_view text) const;
+    // The job this stands for: one section over the whole text, underline and
+    // strikethrough one point wide in the text colour.
+    LayoutJob to_job(std::string_view text) const;
+};
+
 // ---------------------------------------------------------------- galleys
 
 struct Glyph {
@@ -273,6 +295,8 @@ public:
 
     std::shared_ptr<const Galley> layout_job(const LayoutJob& job);
     std::shared_ptr<const Galley> layout_job(LayoutJob&& job);
+    // The galley of job.to_job(text), cached by the compact job.
+    std::shared_ptr<const Galley> layout_simple(std::string_view text, const SimpleLayoutJob& job);
     std::shared_ptr<const Galley> layout(std::string text, FontId font, Color32 color, float wrap_width);
     std::shared_ptr<const Galley> layout_no_wrap(std::string text, FontId font, Color32 color);
 

@@ -254,6 +254,7 @@ void Fonts::Impl::restart(std::array<std::size_t, 2> atlas_size, std::size_t max
     atlas.reset(atlas_size, max_side);
     glyphs.clear();
     galleys.clear();
+    simple_galleys.clear();
 }
 
 Fonts::Fonts(FontDefinitions definitions, float pixels_per_point, std::size_t max_texture_side)
@@ -316,6 +317,12 @@ void Fonts::begin_pass(float pixels_per_point, std::size_t max_texture_side) {
         else
             ++it;
     }
+    for (auto it = im.simple_galleys.begin(); it != im.simple_galleys.end();) {
+        if (it->second.cached.last_pass + 1 < im.pass)
+            it = im.simple_galleys.erase(it);
+        else
+            ++it;
+    }
 }
 
 namespace {
@@ -347,6 +354,19 @@ std::shared_ptr<const Galley> Fonts::layout_job(LayoutJob&& job) {
     }
     auto galley = layout_galley(im, std::make_shared<const LayoutJob>(std::move(job)), pixels_per_point_);
     im.galleys[h] = Impl::CachedGalley{galley, im.pass};
+    return galley;
+}
+
+std::shared_ptr<const Galley> Fonts::layout_simple(std::string_view text, const SimpleLayoutJob& job) {
+    Impl& im = *impl_;
+    const std::uint64_t h = job.hash(text);
+    auto it = im.simple_galleys.find(h);
+    if (it != im.simple_galleys.end() && it->second.job == job && it->second.text == text) {
+        it->second.cached.last_pass = im.pass;
+        return it->second.cached.galley;
+    }
+    auto galley = layout_job(job.to_job(text));
+    im.simple_galleys[h] = Impl::CachedSimple{std::string(text), job, {galley, im.pass}};
     return galley;
 }
 

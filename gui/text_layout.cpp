@@ -155,6 +155,39 @@ std::uint64_t LayoutJob::hash() const {
     return h.h;
 }
 
+std::uint64_t SimpleLayoutJob::hash(std::string_view text) const {
+    Hasher h;
+    h.bytes(text.data(), text.size());
+    h.f(font_size);
+    h.u64(std::uint64_t(family) | std::uint64_t(italics) << 8 | std::uint64_t(underline) << 9 |
+          std::uint64_t(strikethrough) << 10 | std::uint64_t(valign) << 12 | std::uint64_t(wrap) << 16);
+    h.u64(std::uint64_t(color.to_word()) | std::uint64_t(background.to_word()) << 32);
+    h.f(extra_letter_spacing);
+    h.f(line_height);
+    h.f(wrap == Wrap::Extend ? kInf : wrap_width);
+    return h.h;
+}
+
+LayoutJob SimpleLayoutJob::to_job(std::string_view text) const {
+    TextFormat f;
+    f.font_id.size = font_size;
+    f.font_id.family.kind = family;
+    f.extra_letter_spacing = extra_letter_spacing;
+    if (line_height > 0.0f) f.line_height = line_height;
+    f.color = color;
+    f.background = background;
+    f.italics = italics;
+    f.valign = valign;
+    if (underline) f.underline = Stroke{1.0f, color};
+    if (strikethrough) f.strikethrough = Stroke{1.0f, color};
+    LayoutJob j = LayoutJob::single_section(std::string(text), std::move(f));
+    if (wrap == Wrap::Wrap)
+        j.wrap = TextWrapping::wrap_at_width(std::max(wrap_width, 0.0f));
+    else if (wrap == Wrap::Truncate)
+        j.wrap = TextWrapping::truncate_at_width(std::max(wrap_width, 0.0f));
+    return j;
+}
+
 // ---------------------------------------------------------------- layout
 
 namespace {

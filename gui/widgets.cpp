@@ -78,9 +78,46 @@ LayoutJob RichText::into_layout_job(const Style& style, const TextStyle& fallbac
 
 std::shared_ptr<const Galley> layout_widget_text(Ui& ui, const RichText& text, const TextStyle& fallback,
                                                  TextWrapMode mode, float wrap_width) {
-    // Most labels hit the galley cache: build their job without allocating.
+    const Style& style = ui.style();
+    // Most widget text is one section in a built-in family: its compact job
+    // is cheaper to look up than the full one (same galley either way).
+    const TextStyle& ts = text.code                   ? TextStyle::monospace()
+                          : text.text_style           ? *text.text_style
+                          : style.override_text_style ? *style.override_text_style
+                                                      : fallback;
+    const FontId* font = style.override_font_id ? &*style.override_font_id : nullptr;
+    FontId looked_up;
+    if (!font) {
+        looked_up = style.font_id(ts);
+        font = &looked_up;
+    }
+    const FontFamily::Kind family = text.code     ? FontFamily::Kind::Monospace
+                                    : text.family ? text.family->kind
+                                                  : font->family.kind;
+    if (family != FontFamily::Kind::Name) {
+        const Visuals& v = style.visuals;
+        SimpleLayoutJob j;
+        j.font_size = text.size ? *text.size : font->size;
+        j.family = family;
+        j.color = text.color    ? *text.color
+                  : text.strong ? v.strong_text_color()
+                  : text.weak   ? v.weak_text()
+                                : Color32::PLACEHOLDER;
+        j.background = text.code && text.background.is_transparent() ? v.code_bg_color : text.background;
+        j.extra_letter_spacing = text.extra_letter_spacing;
+        j.line_height = text.line_height > 0.0f ? text.line_height : 0.0f;
+        j.italics = text.italics;
+        j.underline = text.underline;
+        j.strikethrough = text.strikethrough;
+        j.valign = ui.text_valign();
+        j.wrap = mode == TextWrapMode::Wrap       ? SimpleLayoutJob::Wrap::Wrap
+                 : mode == TextWrapMode::Truncate ? SimpleLayoutJob::Wrap::Truncate
+                                                  : SimpleLayoutJob::Wrap::Extend;
+        j.wrap_width = j.wrap == SimpleLayoutJob::Wrap::Extend ? kInf : wrap_width;
+        return ui.ctx().fonts().layout_simple(text.text, j);
+    }
     thread_local LayoutJob job;
-    text.into_layout_job(ui.style(), fallback, ui.text_valign(), job);
+    text.into_layout_job(style, fallback, ui.text_valign(), job);
     if (mode == TextWrapMode::Wrap)
         job.wrap = TextWrapping::wrap_at_width(std::max(wrap_width, 0.0f));
     else if (mode == TextWrapMode::Truncate)
@@ -410,6 +447,20 @@ std::string format_number(double v, int decimals) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v > 0 ? "\u221E" : "-\u221E";
     decimals = std::clamp(decimals, 0, 15);
+    if (decimals == 0 && v == std::trunc(v) && std::fabs(v) < 1e15) {
+        // Whole numbers (integer sliders, every frame) without the printf machinery;
+        // the same digits "%.0f" gives.
+        char buf[24];
+        char* e = buf + sizeof buf;
+        char* p = e;
+        auto u = static_cast<unsigned long long>(std::fabs(v));
+        do {
+            *--p = char('0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        if (v < 0.0 && *p != '0') *--p = '-';
+        return std::string(p, e);
+    }
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
     std::string s = buf;

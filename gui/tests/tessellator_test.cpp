@@ -531,7 +531,7 @@ TEST(Shapes, ArrowHeadIsAQuarterAt36Degrees) {
 TEST(Shapes, ImageIsTwoTrianglesWithTint) {
     const Shape s = Shape::image(TextureId::user(2), Rect({1, 2}, {3, 4}), Rect({0, 0}, {1, 1}), Color32::RED);
     const auto& m = *std::get<MeshShape>(s.v).mesh;
-    EXPECT_EQ(m.indices, (std::vector<std::uint32_t>{0, 1, 2, 2, 1, 3}));
+    EXPECT_EQ(m.indices, (IndexBuffer{0, 1, 2, 2, 1, 3}));
     EXPECT_EQ(m.vertices[1].pos, Pos2(3, 2));
     EXPECT_EQ(m.vertices[1].uv, Pos2(1, 0));
     EXPECT_EQ(m.vertices[2].uv, Pos2(0, 1));

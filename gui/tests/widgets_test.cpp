@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 
 #include "pass_script.hpp"
 
@@ -129,6 +130,13 @@ TEST(DragValue, DragChangesByTotalMovementTimesSpeed) {
     s.ui_pass({release(c.x + 200, c.y)}, scene);
     EXPECT_EQ(format_number(2.5, 0), "2");  // round half to even is fine for display
     EXPECT_EQ(format_number(-0.0001, 2), "0.00");
+    // Whole numbers take their own path; it must print what printf does.
+    for (double w : {0.0, -0.0, 7.0, -42.0, 100.0, 123456789012345.0, -999999999999999.0, 1e15, -3.5})
+        EXPECT_EQ(format_number(w, 0), [&] {
+            char b[64];
+            std::snprintf(b, sizeof b, "%.0f", w);
+            return std::string(b) == "-0" ? std::string("0") : std::string(b);
+        }()) << w;
     EXPECT_EQ(auto_decimals(0.01, 0, std::nullopt), 2);
     EXPECT_EQ(auto_decimals(0.01, 0, 1), 1);
 }

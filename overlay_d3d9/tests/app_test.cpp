@@ -34,7 +34,7 @@ TEST(ClipCoordinate, Table) {
 gui::Mesh triangle_mesh(std::size_t vertices, std::vector<std::uint32_t> indices, TextureId t = gui::kFontTexture) {
     gui::Mesh m(t);
     for (std::size_t i = 0; i < vertices; ++i) m.add_vertex({float(i), 2.0f * i}, {0.25f, 0.75f}, Color32(1, 2, 3, 4));
-    m.indices = std::move(indices);
+    m.indices.assign(indices.begin(), indices.end());
     return m;
 }
 
