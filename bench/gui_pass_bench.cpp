@@ -38,7 +38,7 @@ void BM_GuiPassReferenceWorkload(benchmark::State& state) {
     auto frame = [&] {
         FullOutput out = ctx.run(frame_input(t), [&](Context& c) { work.ui(c); });
         t += 1.0 / 60.0;
-        prims.clear();
+        // As the renderer does: the same output vector every frame, its meshes reused.
         tess.tessellate(out.shapes, prims);
     };
     // Measure the window, fill the glyph atlas and the layout caches.

@@ -53,7 +53,7 @@ struct WidgetRect {
 class PaintList {
 public:
     std::size_t add(const Rect& clip, Shape shape) {
-        shapes_.push_back({clip, std::move(shape)});
+        shapes_.emplace_back(clip, std::move(shape));
         return shapes_.size() - 1;
     }
     void set(std::size_t idx, const Rect& clip, Shape shape) {

@@ -32,14 +32,14 @@ void Rect::extend_with(Pos2 p) {
 
 void Rect::extend_with_x(float x) {
     if (std::isnan(x)) return;
-    min.x = std::fmin(min.x, x);
-    max.x = std::fmax(max.x, x);
+    min.x = nan_min(min.x, x);
+    max.x = nan_max(max.x, x);
 }
 
 void Rect::extend_with_y(float y) {
     if (std::isnan(y)) return;
-    min.y = std::fmin(min.y, y);
-    max.y = std::fmax(max.y, y);
+    min.y = nan_min(min.y, y);
+    max.y = nan_max(max.y, y);
 }
 
 Pos2 Rect::clamp(Pos2 p) const {

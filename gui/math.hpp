@@ -11,6 +11,11 @@ namespace velko::gui {
 inline constexpr float kInf = std::numeric_limits<float>::infinity();
 inline constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
+// std::fmin and std::fmax (a NaN argument yields the other one), inline:
+// the library calls cost more than the rectangle code around them.
+constexpr float nan_min(float a, float b) { return (a < b || b != b) ? a : b; }
+constexpr float nan_max(float a, float b) { return (a > b || b != b) ? a : b; }
+
 template <class T>
 constexpr T lerp(T a, T b, float t) {
     return a + (b - a) * t;
@@ -171,13 +176,11 @@ struct Rect {
                !o.is_empty();
     }
     // Where a coordinate of `o` is NaN, this rectangle's own coordinate remains.
-    Rect intersect(const Rect& o) const {
-        return {{std::fmax(min.x, o.min.x), std::fmax(min.y, o.min.y)},
-                {std::fmin(max.x, o.max.x), std::fmin(max.y, o.max.y)}};
+    constexpr Rect intersect(const Rect& o) const {
+        return {{nan_max(min.x, o.min.x), nan_max(min.y, o.min.y)}, {nan_min(max.x, o.max.x), nan_min(max.y, o.max.y)}};
     }
-    Rect union_with(const Rect& o) const {
-        return {{std::fmin(min.x, o.min.x), std::fmin(min.y, o.min.y)},
-                {std::fmax(max.x, o.max.x), std::fmax(max.y, o.max.y)}};
+    constexpr Rect union_with(const Rect& o) const {
+        return {{nan_min(min.x, o.min.x), nan_min(min.y, o.min.y)}, {nan_max(max.x, o.max.x), nan_max(max.y, o.max.y)}};
     }
     constexpr Rect expand(float amnt) const { return expand2({amnt, amnt}); }
     constexpr Rect expand2(Vec2 amnt) const { return {min - amnt, max + amnt}; }

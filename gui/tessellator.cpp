@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "gui/text.hpp"
 
@@ -533,6 +534,20 @@ const Tessellator::RingTemplate& Tessellator::ring_template(const float (&radius
 
 namespace {
 
+// dst[i] = src[i] + base, four at a time (the compiler leaves this loop scalar at -O2).
+void copy_indices(std::uint32_t* dst, const std::uint32_t* src, std::size_t n, std::uint32_t base) {
+    using U32x4 = std::uint32_t __attribute__((vector_size(16)));
+    const U32x4 b = {base, base, base, base};
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        U32x4 v;
+        std::memcpy(&v, src + i, sizeof v);
+        v += b;
+        std::memcpy(dst + i, &v, sizeof v);
+    }
+    for (; i < n; ++i) dst[i] = src[i] + base;
+}
+
 template <int R>
 void emit_from_template(const Vec2* __restrict off, const std::uint32_t (&corner_end)[4], const Pos2 (&centre)[4],
                         const std::uint32_t (&cw)[4], Vertex* __restrict v) {
@@ -573,10 +588,7 @@ void Tessellator::rounded_rings(const Rect& r, float nw, float ne, float se, flo
         case 3: emit_from_template<3>(t.offsets.data(), t.corner_end, centre, cw, v); break;
         default: emit_from_template<4>(t.offsets.data(), t.corner_end, centre, cw, v); break;
     }
-    std::uint32_t* __restrict ix = m.indices.data() + i0;
-    const std::uint32_t* __restrict src = t.indices.data();
-    const std::uint32_t base = std::uint32_t(v0);
-    for (std::size_t i = 0, n = t.indices.size(); i < n; ++i) ix[i] = src[i] + base;
+    copy_indices(m.indices.data() + i0, t.indices.data(), t.indices.size(), std::uint32_t(v0));
 }
 
 void Tessellator::rect_rings(const Rect& r, const CornerRadiusF& cr, Color32 fill, float w, Color32 stroke_color,
