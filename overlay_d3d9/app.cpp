@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "core/fatal.hpp"
@@ -19,38 +20,38 @@ std::int32_t clip_coordinate(float v) {
 
 GpuVertex to_gpu_vertex(const gui::Vertex& v) { return {v.pos.x, v.pos.y, 0.0f, to_d3dcolor(v.color), v.uv.x, v.uv.y}; }
 
-std::optional<GpuMesh> convert_mesh(const gui::Mesh& mesh, const gui::Rect& clip_rect) {
-    if (mesh.indices.empty() || mesh.indices.size() % 3 != 0) return std::nullopt;
-    const gui::Rect& c = clip_rect;
-    if (std::isnan(c.min.x) || std::isnan(c.min.y) || std::isnan(c.max.x) || std::isnan(c.max.y)) return std::nullopt;
-    GpuMesh out;
-    out.clip = {clip_coordinate(c.min.x), clip_coordinate(c.min.y), clip_coordinate(c.max.x), clip_coordinate(c.max.y)};
-    if (out.clip.right <= out.clip.left || out.clip.bottom <= out.clip.top) return std::nullopt;
-    const std::size_t n = mesh.vertices.size();
-    // Direct3D would read past the vertices of this mesh.
-    for (std::uint32_t i : mesh.indices)
-        if (i >= n) return std::nullopt;
-    out.texture = mesh.texture_id;
-    out.vertex_count = std::uint32_t(n);
-    out.index_count = std::uint32_t(mesh.indices.size());
-    out.vertices.reserve(n);
-    for (const auto& v : mesh.vertices) out.vertices.push_back(to_gpu_vertex(v));
-    out.indices = mesh.indices;
-    return out;
+void plan_draws(const std::vector<gui::ClippedPrimitive>& primitives, std::vector<DrawRecord>& records) {
+    records.clear();
+    for (std::size_t p = 0; p < primitives.size(); ++p) {
+        const gui::Mesh& mesh = primitives[p].mesh;
+        const gui::Rect& c = primitives[p].clip_rect;
+        if (mesh.indices.empty() || mesh.indices.size() % 3 != 0) continue;
+        if (std::isnan(c.min.x) || std::isnan(c.min.y) || std::isnan(c.max.x) || std::isnan(c.max.y)) continue;
+        const ClipRect clip{clip_coordinate(c.min.x), clip_coordinate(c.min.y), clip_coordinate(c.max.x),
+                            clip_coordinate(c.max.y)};
+        if (clip.right <= clip.left || clip.bottom <= clip.top) continue;
+        // Direct3D would read past the vertices of this mesh.
+        const std::uint32_t n = std::uint32_t(mesh.vertices.size());
+        std::uint32_t highest = 0;
+        for (std::uint32_t i : mesh.indices) highest = std::max(highest, i);
+        if (highest >= n) continue;
+        records.push_back({mesh.texture_id, clip, n, std::uint32_t(mesh.indices.size()), std::uint32_t(p)});
+    }
 }
 
-std::vector<DrawRecord> collect_meshes(const std::vector<gui::ClippedPrimitive>& primitives,
-                                       std::vector<GpuVertex>& vertices, std::vector<std::uint32_t>& indices) {
-    std::vector<DrawRecord> records;
-    records.reserve(primitives.size());
-    for (const auto& p : primitives) {
-        auto m = convert_mesh(p.mesh, p.clip_rect);
-        if (!m) continue;
-        vertices.insert(vertices.end(), m->vertices.begin(), m->vertices.end());
-        indices.insert(indices.end(), m->indices.begin(), m->indices.end());
-        records.push_back({m->texture, m->clip, m->vertex_count, m->index_count});
+void write_vertices(const std::vector<gui::ClippedPrimitive>& primitives, const std::vector<DrawRecord>& records,
+                    GpuVertex* out) {
+    for (const DrawRecord& r : records)
+        for (const gui::Vertex& v : primitives[r.primitive].mesh.vertices) *out++ = to_gpu_vertex(v);
+}
+
+void write_indices(const std::vector<gui::ClippedPrimitive>& primitives, const std::vector<DrawRecord>& records,
+                   std::uint32_t* out) {
+    for (const DrawRecord& r : records) {
+        const auto& idx = primitives[r.primitive].mesh.indices;
+        if (!idx.empty()) std::memcpy(out, idx.data(), idx.size() * sizeof(std::uint32_t));
+        out += idx.size();
     }
-    return records;
 }
 
 OverlayRenderer::OverlayRenderer(IDirect3DDevice9* device, HWND hwnd, InputPlatform input_platform)
@@ -103,9 +104,13 @@ void OverlayRenderer::copy_to_clipboard(std::vector<std::string>& texts) {
 }
 
 void OverlayRenderer::present_overlay(IDirect3DDevice9* device) {
-    draw_calls_ = 0;
-    if (FAILED(device->TestCooperativeLevel())) return;
+    // The count stays readable by this frame's GUI pass until the frame draws.
+    if (FAILED(device->TestCooperativeLevel())) {
+        draw_calls_ = 0;
+        return;
+    }
     if (skip_frames_ != 0) {
+        draw_calls_ = 0;
         if (reset_pending_) rebuild(device);
         --skip_frames_;
         return;
@@ -119,14 +124,21 @@ void OverlayRenderer::present_overlay(IDirect3DDevice9* device) {
     // A window without a client area (minimised, being destroyed) gets no
     // overlay frame; its input stays queued for the next one.
     RECT client{};
-    if (!GetClientRect(hwnd_, &client) || client.right - client.left <= 0 || client.bottom - client.top <= 0) return;
+    if (!GetClientRect(hwnd_, &client) || client.right - client.left <= 0 || client.bottom - client.top <= 0) {
+        draw_calls_ = 0;
+        return;
+    }
     auto input = input_.collect_input();
-    if (!input) return;
+    if (!input) {
+        draw_calls_ = 0;
+        return;
+    }
 
     GuiOutput out = gui_pass_ ? gui_pass_(std::move(*input)) : GuiOutput{};
     if (!out.textures.set.empty()) textures_.process_texture_deltas(device, out.textures);
 
     if (out.shapes.empty()) {
+        draw_calls_ = 0;
         textures_.free_textures(out.textures);
         copy_to_clipboard(out.copied_text);
         if (overlay_3d_) {
@@ -137,16 +149,21 @@ void OverlayRenderer::present_overlay(IDirect3DDevice9* device) {
         return;
     }
 
-    std::vector<gui::ClippedPrimitive> primitives = gui::tessellate_shapes(out.pixels_per_point, {}, out.shapes);
-    frame_vertices_.clear();
-    frame_indices_.clear();
-    frame_vertices_.reserve(std::size_t(vertex_count_) + 512);
-    frame_indices_.reserve(std::size_t(index_count_) + 512);
-    draw_records_ = collect_meshes(primitives, frame_vertices_, frame_indices_);
-    vertex_count_ = std::uint32_t(frame_vertices_.size());
-    index_count_ = std::uint32_t(frame_indices_.size());
-    upload_vertices(buffers_, device, frame_vertices_);
-    upload_indices(buffers_, device, frame_indices_);
+    // One conversion, straight into the locked buffers.
+    tessellator_.set_pixels_per_point(out.pixels_per_point);
+    tessellator_.tessellate(out.shapes, primitives_);
+    plan_draws(primitives_, draw_records_);
+    std::size_t vertices = 0, indices = 0;
+    for (const DrawRecord& rec : draw_records_) {
+        vertices += rec.vertex_count;
+        indices += rec.index_count;
+    }
+    vertex_count_ = std::uint32_t(vertices);
+    index_count_ = std::uint32_t(indices);
+    write_vertex_buffer(buffers_, device, vertices,
+                        [&](GpuVertex* dst) { write_vertices(primitives_, draw_records_, dst); });
+    write_index_buffer(buffers_, device, indices,
+                       [&](std::uint32_t* dst) { write_indices(primitives_, draw_records_, dst); });
 
     if (auto r = capture_game_state(state_blocks_, device); !r)
         fatal("Failed to backup state: " + r.error().full_text());
@@ -184,6 +201,7 @@ void OverlayRenderer::draw(IDirect3DDevice9* device, const RECT& client) {
     if (!buffers_.index_buffer) fatal("unable to get index buffer");
     if (FAILED(device->SetIndices(buffers_.index_buffer.get()))) fatal("unable to set index buffer");
 
+    draw_calls_ = 0;
     std::uint32_t base_vertex = 0, first_index = 0;
     for (const auto& rec : draw_records_) {
         const RECT scissor{std::max<LONG>(rec.clip.left, 0), std::max<LONG>(rec.clip.top, 0),

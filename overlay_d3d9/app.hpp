@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/tessellator.hpp"
 #include "overlay_d3d9/inputman.hpp"
 #include "overlay_d3d9/mesh.hpp"
 #include "overlay_d3d9/render_state.hpp"
@@ -34,26 +35,25 @@ struct DrawRecord {
     ClipRect clip;
     std::uint32_t vertex_count = 0;
     std::uint32_t index_count = 0;
-};
-
-struct GpuMesh {
-    gui::TextureId texture;
-    ClipRect clip;
-    std::uint32_t vertex_count = 0;
-    std::uint32_t index_count = 0;
-    std::vector<GpuVertex> vertices;
-    std::vector<std::uint32_t> indices;  // relative to the mesh's first vertex
+    std::uint32_t primitive = 0;  // which of the frame's meshes
 };
 
 // Truncation toward zero, saturating at the int32 range, NaN giving 0.
 std::int32_t clip_coordinate(float v);
 GpuVertex to_gpu_vertex(const gui::Vertex& v);
-// Nothing for a mesh that cannot be drawn: no indices, a count that is not a
-// multiple of 3, an index past its vertices, or a NaN or empty clip rectangle.
-std::optional<GpuMesh> convert_mesh(const gui::Mesh& mesh, const gui::Rect& clip_rect);
-// Appends every drawable mesh to the frame lists; one record per mesh kept.
-std::vector<DrawRecord> collect_meshes(const std::vector<gui::ClippedPrimitive>& primitives,
-                                       std::vector<GpuVertex>& vertices, std::vector<std::uint32_t>& indices);
+// The drawable meshes of a frame, one record each, in order (records is
+// replaced). A mesh is skipped when it cannot be drawn: no indices, a count
+// that is not a multiple of 3, an index past its vertices, or a NaN or empty
+// clip rectangle.
+void plan_draws(const std::vector<gui::ClippedPrimitive>& primitives, std::vector<DrawRecord>& records);
+// The recorded meshes' vertices, in record order, converted once straight
+// into `out` (the locked buffer, as many as the records' vertex counts).
+void write_vertices(const std::vector<gui::ClippedPrimitive>& primitives, const std::vector<DrawRecord>& records,
+                    GpuVertex* out);
+// Their indices, each relative to its own mesh's first vertex (a draw passes
+// the mesh's base vertex).
+void write_indices(const std::vector<gui::ClippedPrimitive>& primitives, const std::vector<DrawRecord>& records,
+                   std::uint32_t* out);
 
 // What one GUI pass gives the renderer.
 struct GuiOutput {
@@ -100,9 +100,11 @@ public:
 
     std::uint8_t skip_frames() const { return skip_frames_; }
     bool reset_pending() const { return reset_pending_; }
+    // Of the last frame drawn (inside a GUI pass: the frame before it).
     std::uint32_t vertex_count() const { return vertex_count_; }
     std::uint32_t index_count() const { return index_count_; }
     const std::vector<DrawRecord>& draw_records() const { return draw_records_; }
+    // Draw calls of the last overlay frame; a GUI pass reads the previous one.
     std::uint32_t draw_calls() const { return draw_calls_; }
     const MeshBuffers& buffers() const { return buffers_; }
     TextureManager& textures() { return textures_; }
@@ -130,8 +132,10 @@ private:
     std::function<std::vector<UserTextureAllocation>()> shared_textures_;
     UserTextureSink* sink_ = nullptr;
     Overlay3dPass* overlay_3d_ = nullptr;
-    std::vector<GpuVertex> frame_vertices_;
-    std::vector<std::uint32_t> frame_indices_;
+    // Kept across frames: its arc tables and ring templates, and the meshes
+    // of the last frame, whose buffers the next one reuses.
+    gui::Tessellator tessellator_{1.0f};
+    std::vector<gui::ClippedPrimitive> primitives_;
 };
 
 }  // namespace velko::overlay

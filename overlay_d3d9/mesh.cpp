@@ -56,8 +56,8 @@ MeshBuffers create_mesh_buffers(IDirect3DDevice9* device, std::uint32_t vertex_c
     return b;
 }
 
-void upload_vertices(MeshBuffers& buffers, IDirect3DDevice9* device, std::span<const GpuVertex> vertices) {
-    if (auto cap = grown_capacity(buffers.vertex_capacity, vertices.size())) {
+GpuVertex* lock_vertices(MeshBuffers& buffers, IDirect3DDevice9* device, std::size_t n) {
+    if (auto cap = grown_capacity(buffers.vertex_capacity, n)) {
         auto vb = create_vertex_buffer(device, *cap);
         buffers.vertex_buffer = std::move(vb);
         buffers.vertex_capacity = *cap;
@@ -65,14 +65,17 @@ void upload_vertices(MeshBuffers& buffers, IDirect3DDevice9* device, std::span<c
         fatal("unable to get vertex buffer");
     }
     void* dst = nullptr;
-    if (FAILED(buffers.vertex_buffer->Lock(0, UINT(vertices.size_bytes()), &dst, D3DLOCK_DISCARD)) || !dst)
+    if (FAILED(buffers.vertex_buffer->Lock(0, byte_size(n, sizeof(GpuVertex)), &dst, D3DLOCK_DISCARD)) || !dst)
         fatal("unable to lock vertex buffer");
-    if (!vertices.empty()) std::memcpy(dst, vertices.data(), vertices.size_bytes());
+    return static_cast<GpuVertex*>(dst);
+}
+
+void unlock_vertices(MeshBuffers& buffers) {
     if (FAILED(buffers.vertex_buffer->Unlock())) fatal("unable to unlock vtx buffer");
 }
 
-void upload_indices(MeshBuffers& buffers, IDirect3DDevice9* device, std::span<const std::uint32_t> indices) {
-    if (auto cap = grown_capacity(buffers.index_capacity, indices.size())) {
+std::uint32_t* lock_indices(MeshBuffers& buffers, IDirect3DDevice9* device, std::size_t n) {
+    if (auto cap = grown_capacity(buffers.index_capacity, n)) {
         auto ib = create_index_buffer(device, *cap);
         buffers.index_buffer = std::move(ib);
         buffers.index_capacity = *cap;
@@ -80,10 +83,23 @@ void upload_indices(MeshBuffers& buffers, IDirect3DDevice9* device, std::span<co
         fatal("unable to get index buffer");
     }
     void* dst = nullptr;
-    if (FAILED(buffers.index_buffer->Lock(0, UINT(indices.size_bytes()), &dst, D3DLOCK_DISCARD)) || !dst)
+    if (FAILED(buffers.index_buffer->Lock(0, byte_size(n, sizeof(std::uint32_t)), &dst, D3DLOCK_DISCARD)) || !dst)
         fatal("unable to lock index buffer");
-    if (!indices.empty()) std::memcpy(dst, indices.data(), indices.size_bytes());
+    return static_cast<std::uint32_t*>(dst);
+}
+
+void unlock_indices(MeshBuffers& buffers) {
     if (FAILED(buffers.index_buffer->Unlock())) fatal("unable to unlock idx buffer");
+}
+
+void upload_vertices(MeshBuffers& buffers, IDirect3DDevice9* device, std::span<const GpuVertex> vertices) {
+    write_vertex_buffer(buffers, device, vertices.size(),
+                        [&](GpuVertex* dst) { std::memcpy(dst, vertices.data(), vertices.size_bytes()); });
+}
+
+void upload_indices(MeshBuffers& buffers, IDirect3DDevice9* device, std::span<const std::uint32_t> indices) {
+    write_index_buffer(buffers, device, indices.size(),
+                       [&](std::uint32_t* dst) { std::memcpy(dst, indices.data(), indices.size_bytes()); });
 }
 
 void release_mesh_buffers(MeshBuffers& buffers) {

@@ -40,7 +40,27 @@ struct MeshBuffers {
 MeshBuffers create_mesh_buffers(IDirect3DDevice9* device, std::uint32_t vertex_capacity, std::uint32_t index_capacity);
 Com<IDirect3DVertexBuffer9> create_vertex_buffer(IDirect3DDevice9* device, std::uint32_t count);
 Com<IDirect3DIndexBuffer9> create_index_buffer(IDirect3DDevice9* device, std::uint32_t count);
-// The whole buffer is rewritten (discard); failures are fatal.
+// Locks the buffer for a whole rewrite (discard), re-created larger first
+// when n elements do not fit; unlock after writing n elements. Failures are
+// fatal.
+GpuVertex* lock_vertices(MeshBuffers& buffers, IDirect3DDevice9* device, std::size_t n);
+void unlock_vertices(MeshBuffers& buffers);
+std::uint32_t* lock_indices(MeshBuffers& buffers, IDirect3DDevice9* device, std::size_t n);
+void unlock_indices(MeshBuffers& buffers);
+// Lock, fill(first) writing n elements, unlock.
+template <class Fill>
+void write_vertex_buffer(MeshBuffers& buffers, IDirect3DDevice9* device, std::size_t n, Fill&& fill) {
+    GpuVertex* dst = lock_vertices(buffers, device, n);
+    if (n > 0) fill(dst);
+    unlock_vertices(buffers);
+}
+template <class Fill>
+void write_index_buffer(MeshBuffers& buffers, IDirect3DDevice9* device, std::size_t n, Fill&& fill) {
+    std::uint32_t* dst = lock_indices(buffers, device, n);
+    if (n > 0) fill(dst);
+    unlock_indices(buffers);
+}
+// The whole buffer is rewritten from a copy in memory.
 void upload_vertices(MeshBuffers& buffers, IDirect3DDevice9* device, std::span<const GpuVertex> vertices);
 void upload_indices(MeshBuffers& buffers, IDirect3DDevice9* device, std::span<const std::uint32_t> indices);
 // Releases both buffers; the capacities stay.

@@ -38,16 +38,39 @@ gui::Mesh triangle_mesh(std::size_t vertices, std::vector<std::uint32_t> indices
     return m;
 }
 
-TEST(ConvertMesh, VertexLayoutAndClip) {
-    auto m = convert_mesh(triangle_mesh(3, {0, 1, 2}), Rect::from_min_max({1.5f, 2.5f}, {3.0e9f, 100.9f}));
-    ASSERT_TRUE(m.has_value());
-    EXPECT_EQ(m->clip, (ClipRect{1, 2, 2147483647, 100}));
-    EXPECT_EQ(m->vertices[2], (GpuVertex{2.0f, 4.0f, 0.0f, 0x04010203u, 0.25f, 0.75f}));
-    EXPECT_EQ(m->vertex_count, 3u);
-    EXPECT_EQ(m->index_count, 3u);
+// The frame's drawable meshes and their vertices and indices as the buffers get them.
+struct Planned {
+    std::vector<DrawRecord> records;
+    std::vector<GpuVertex> vertices;
+    std::vector<std::uint32_t> indices;
+};
+
+Planned plan(const std::vector<gui::ClippedPrimitive>& prims) {
+    Planned p;
+    p.records.push_back({});  // replaced, not appended to
+    plan_draws(prims, p.records);
+    std::size_t nv = 0, ni = 0;
+    for (const auto& r : p.records) {
+        nv += r.vertex_count;
+        ni += r.index_count;
+    }
+    p.vertices.resize(nv);
+    p.indices.resize(ni);
+    write_vertices(prims, p.records, p.vertices.data());
+    write_indices(prims, p.records, p.indices.data());
+    return p;
 }
 
-TEST(ConvertMesh, UndrawableMeshesAreSkipped) {
+TEST(PlanDraws, VertexLayoutAndClip) {
+    const auto p = plan({{Rect::from_min_max({1.5f, 2.5f}, {3.0e9f, 100.9f}), triangle_mesh(3, {0, 1, 2})}});
+    ASSERT_EQ(p.records.size(), 1u);
+    EXPECT_EQ(p.records[0].clip, (ClipRect{1, 2, 2147483647, 100}));
+    EXPECT_EQ(p.vertices[2], (GpuVertex{2.0f, 4.0f, 0.0f, 0x04010203u, 0.25f, 0.75f}));
+    EXPECT_EQ(p.records[0].vertex_count, 3u);
+    EXPECT_EQ(p.records[0].index_count, 3u);
+}
+
+TEST(PlanDraws, UndrawableMeshesAreSkipped) {
     struct Case {
         const char* name;
         gui::Mesh mesh;
@@ -60,24 +83,24 @@ TEST(ConvertMesh, UndrawableMeshesAreSkipped) {
         {"empty clip", triangle_mesh(3, {0, 1, 2}), Rect::from_min_max({10, 0}, {10, 10})},
         {"inverted clip", triangle_mesh(3, {0, 1, 2}), Rect::nothing()},
     };
-    for (const auto& c : cases) EXPECT_FALSE(convert_mesh(c.mesh, c.clip).has_value()) << c.name;
+    for (const auto& c : cases) EXPECT_TRUE(plan({{c.clip, c.mesh}}).records.empty()) << c.name;
 }
 
-TEST(CollectMeshes, SkippedMeshesLeaveLaterOffsetsRight) {
+TEST(PlanDraws, SkippedMeshesLeaveLaterOffsetsRight) {
     std::vector<gui::ClippedPrimitive> prims = {
         {kScreen, triangle_mesh(3, {0, 1, 2})},
         {kScreen, triangle_mesh(4, {0, 1, 2, 3, 0})},
         {kScreen, triangle_mesh(4, {0, 1, 2, 2, 3, 0}, TextureId::user(5))},
     };
-    std::vector<GpuVertex> v;
-    std::vector<std::uint32_t> i;
-    auto records = collect_meshes(prims, v, i);
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(v.size(), 7u);
-    EXPECT_EQ(i, (std::vector<std::uint32_t>{0, 1, 2, 0, 1, 2, 2, 3, 0}));
-    EXPECT_EQ(records[1].texture, TextureId::user(5));
-    EXPECT_EQ(records[1].vertex_count, 4u);
-    EXPECT_EQ(records[1].index_count, 6u);
+    const auto p = plan(prims);
+    ASSERT_EQ(p.records.size(), 2u);
+    EXPECT_EQ(p.vertices.size(), 7u);
+    EXPECT_EQ(p.vertices[3], to_gpu_vertex(prims[2].mesh.vertices[0]));
+    EXPECT_EQ(p.indices, (std::vector<std::uint32_t>{0, 1, 2, 0, 1, 2, 2, 3, 0}));
+    EXPECT_EQ(p.records[1].texture, TextureId::user(5));
+    EXPECT_EQ(p.records[1].primitive, 2u);
+    EXPECT_EQ(p.records[1].vertex_count, 4u);
+    EXPECT_EQ(p.records[1].index_count, 6u);
 }
 
 // ---- on a device ----
@@ -200,6 +223,21 @@ TEST_F(RendererOnDevice, FirstDrawnFrameIsTheEleventhAndSeesInputQueuedMeanwhile
     EXPECT_EQ(gui->last_events[0].text, "k");
     expect_picture(pic);
     EXPECT_EQ(r->draw_calls(), r->draw_records().size());
+    EXPECT_GT(r->draw_calls(), 0u);
+}
+
+TEST_F(RendererOnDevice, GuiPassReadsThePreviousFramesCounts) {
+    std::vector<std::uint32_t> seen;
+    gui->fill = [&](GuiOutput& out) {
+        seen.push_back(r->draw_calls());
+        picture_shapes(out);
+    };
+    skip_ten();
+    frame();
+    const std::uint32_t drawn = r->draw_calls();
+    frame();
+    EXPECT_EQ(seen, (std::vector<std::uint32_t>{0, drawn}));
+    EXPECT_GT(drawn, 0u);
 }
 
 TEST_F(RendererOnDevice, GameStateIsUnchangedAfterEveryOverlayFrame) {
