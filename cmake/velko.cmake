@@ -37,6 +37,24 @@ set(VELKO_THIRD_PARTY_INCLUDE "${VELKO_DEPS}/include")
 add_library(velko_third_party INTERFACE)
 target_include_directories(velko_third_party SYSTEM INTERFACE "${VELKO_THIRD_PARTY_INCLUDE}")
 
+# FreeType, built from Debian's source package by scripts/bootstrap (the fuzz
+# build points VELKO_FREETYPE_PREFIX at its own instrumented copy).
+if(NOT VELKO_FREETYPE_PREFIX)
+  if(VELKO_WINDOWS)
+    set(VELKO_FREETYPE_PREFIX "${VELKO_DEPS}/mingw")
+  else()
+    set(VELKO_FREETYPE_PREFIX "${VELKO_DEPS}/native")
+  endif()
+endif()
+if(NOT EXISTS "${VELKO_FREETYPE_PREFIX}/lib/libfreetype.a")
+  message(FATAL_ERROR "FreeType is not built in ${VELKO_FREETYPE_PREFIX}: run scripts/bootstrap")
+endif()
+add_library(velko_freetype STATIC IMPORTED GLOBAL)
+set_target_properties(velko_freetype PROPERTIES
+  IMPORTED_LOCATION "${VELKO_FREETYPE_PREFIX}/lib/libfreetype.a"
+  INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${VELKO_FREETYPE_PREFIX}/include/freetype2"
+  INTERFACE_INCLUDE_DIRECTORIES "${VELKO_FREETYPE_PREFIX}/include/freetype2")
+
 find_package(GTest REQUIRED)
 set(VELKO_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 

@@ -1,7 +1,8 @@
-// One parsed font face: bounds-checked table directory, our own character map,
-// and stb_truetype for metrics and rasterising. Font files come from users and
-// plug-ins, so everything stb_truetype would read without checking is
-// validated first; a file that fails is refused with an error.
+// One parsed font face (TrueType or OpenType with CFF outlines), read and
+// rasterised by FreeType, which is made for untrusted font files: fonts come
+// from users and plug-ins. What FreeType leaves to its caller is checked here
+// (outlines present, a Unicode map, usable metrics, bounded glyph boxes); a
+// file that fails is refused with an error.
 #pragma once
 
 #include <cstdint>
@@ -84,7 +85,6 @@ public:
 private:
     struct Impl;
     FontFace();
-    bool glyph_ok(std::uint32_t glyph) const;
 
     std::unique_ptr<Impl> impl_;
     std::uint32_t num_glyphs_ = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -63,7 +65,7 @@ std::vector<std::uint8_t> copy_of(std::span<const std::uint8_t> b, std::size_t n
     return std::vector<std::uint8_t>(b.begin(), b.begin() + std::min(n, b.size()));
 }
 
-// Broken files must be refused (or, where only outlines are hit, drawn blank), never crash.
+// Files that are no usable font must be refused with a reason, never crash.
 TEST(FontFaceParse, BrokenFilesAreRefused) {
     const auto jp = embedded_noto_sans_jp();
     const auto sym = embedded_symbol_font();
@@ -77,49 +79,91 @@ TEST(FontFaceParse, BrokenFilesAreRefused) {
         {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!'}},
         {"header only", copy_of(sym, 12)},
         {"directory cut", copy_of(sym, 40)},
-        {"truncated TrueType", copy_of(sym, sym.size() / 2)},
         {"truncated CFF", copy_of(jp, jp.size() - 1000)},
         {"collection without faces", {'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0, 0}},
     };
     std::vector<std::uint8_t> garbage(4096);
     for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = std::uint8_t(i * 2654435761u >> 13);
     cases.push_back({"garbage", garbage});
-    auto huge_tables = copy_of(sym, sym.size());
-    huge_tables[4] = 0xFF;  // numTables far beyond the file
-    cases.push_back({"table count", huge_tables});
     for (auto& c : cases) {
         auto r = FontFace::parse(FontBytes::from_vector(c.bytes));
         EXPECT_FALSE(r.ok()) << c.what;
         EXPECT_FALSE(r.error().empty()) << c.what;
     }
-    auto wrong_face = FontFace::parse(FontBytes::from_static(sym), 1);
-    EXPECT_FALSE(wrong_face.ok());
+    EXPECT_FALSE(FontFace::parse(FontBytes::from_static(sym), 1).ok());
+    // Above 16 bits the face index would name a variation instance of face 0.
+    auto high = FontFace::parse(FontBytes::from_static(sym), 0x10000);
+    ASSERT_FALSE(high.ok());
+    EXPECT_NE(high.error().find("no face"), std::string::npos) << high.error();
+}
+
+// Every glyph of a face, at a small and a large size, keeps its bitmap within its box.
+void draw_every_glyph(const FontFace& face, const char* what) {
+    for (float px : {9.0f, 40.0f}) {
+        for (std::uint32_t g = 0; g < std::min<std::uint32_t>(face.glyph_count(), 600); ++g) {
+            auto bm = face.rasterize(g, face.scale_for_pixel_height(px));
+            ASSERT_EQ(bm.coverage.size(), std::size_t(bm.width) * std::size_t(bm.height)) << what << " glyph " << g;
+            ASSERT_LE(bm.width, 512) << what;
+            EXPECT_GE(face.advance_width(g), 0) << what;
+        }
+    }
+}
+
+// Damage the font library reads around (a cut file, a table count beyond the
+// directory): loaded or refused, whatever it draws stays within its bitmap.
+TEST(FontFaceParse, DamagedFilesLoadOrFailSafely) {
+    const auto sym = embedded_symbol_font();
+    auto huge_tables = copy_of(sym, sym.size());
+    huge_tables[4] = 0xFF;  // numTables far beyond the file
+    for (auto& [what, bytes] :
+         {std::pair{"truncated TrueType", copy_of(sym, sym.size() / 2)}, std::pair{"table count", huge_tables}}) {
+        auto r = FontFace::parse(FontBytes::from_vector(bytes));
+        if (!r.ok()) {
+            EXPECT_FALSE(r.error().empty()) << what;
+            continue;
+        }
+        draw_every_glyph(*r.value(), what);
+    }
+}
+
+TEST(FontFaceParse, ExtremeScalesGiveEmptyOrBoundedBitmaps) {
+    auto jp = parse_static(embedded_noto_sans_jp());
+    ASSERT_TRUE(jp);
+    const std::uint32_t g = jp->glyph_index(U'漢');
+    for (float scale : {0.0f, -1.0f, std::nanf(""), 1e30f, 1e-9f, 50.0f}) {
+        auto bm = jp->rasterize(g, scale);
+        EXPECT_TRUE(bm.coverage.empty()) << scale;
+    }
+    EXPECT_TRUE(jp->rasterize(jp->glyph_count(), 0.02f).coverage.empty());  // no such glyph
+    EXPECT_FALSE(jp->rasterize(g, 0.5f).coverage.empty());                  // 500 px: within 512
+    EXPECT_EQ(jp->advance_width(jp->glyph_count() + 7), 0);
 }
 
 // Corrupting the bytes of a parsed file anywhere must never crash parsing or drawing.
 TEST(FontFaceParse, CorruptedBytesNeverCrash) {
-    const auto sym = embedded_symbol_font();
-    int refused = 0;
-    for (int round = 0; round < 24; ++round) {
-        std::vector<std::uint8_t> b(sym.begin(), sym.end());
-        std::uint32_t x = 12345u + round * 977u;
-        for (int k = 0; k < 64; ++k) {
-            x = x * 1103515245u + 12345u;
-            // Most hits land in the first tables (directory, cmap, head, loca).
-            const std::size_t at = round % 2 ? (x >> 8) % b.size() : (x >> 8) % 4096;
-            b[at] = std::uint8_t(x >> 24);
+    for (auto [name, font] : {std::pair{"TrueType", embedded_symbol_font()}, {"CFF", embedded_noto_sans_mono_jp()}}) {
+        int refused = 0;
+        for (int round = 0; round < 24; ++round) {
+            std::vector<std::uint8_t> b(font.begin(), font.end());
+            std::uint32_t x = 12345u + round * 977u;
+            for (int k = 0; k < 64; ++k) {
+                x = x * 1103515245u + 12345u;
+                // Most hits land in the first tables (directory, cmap, head, loca).
+                const std::size_t at = round % 2 ? (x >> 8) % b.size() : (x >> 8) % 4096;
+                b[at] = std::uint8_t(x >> 24);
+            }
+            auto r = FontFace::parse(FontBytes::from_vector(std::move(b)));
+            if (!r.ok()) {
+                ++refused;
+                continue;
+            }
+            for (char32_t c : std::u32string(U"❌⏵🔥✔→■Aag")) {
+                auto bm = r.value()->rasterize(r.value()->glyph_index(c), r.value()->scale_for_pixel_height(20.0f));
+                EXPECT_EQ(bm.coverage.size(), std::size_t(bm.width) * std::size_t(bm.height));
+            }
         }
-        auto r = FontFace::parse(FontBytes::from_vector(std::move(b)));
-        if (!r.ok()) {
-            ++refused;
-            continue;
-        }
-        for (char32_t c : std::u32string(U"❌⏵🔥✔→■A")) {
-            auto bm = r.value()->rasterize(r.value()->glyph_index(c), r.value()->scale_for_pixel_height(20.0f));
-            EXPECT_EQ(bm.coverage.size(), std::size_t(bm.width) * std::size_t(bm.height));
-        }
+        EXPECT_GT(refused, 0) << name;  // a broken directory or character map is refused
     }
-    EXPECT_GT(refused, 0);  // the table directory and cmap checks do refuse some
 }
 
 }  // namespace
