@@ -614,27 +614,28 @@ TEST(CodeHook, CallbackThatTrashesEverythingLeavesTheFunctionUnchanged) {
     }
     EXPECT_EQ(bytes_at(place), pristine);
     const std::uint32_t calls = g_cb_calls;
-    EXPECT_EQ(fx_render(7), fx_render(7));
+    for (std::size_t i = 0; i < std::size(inputs); ++i) EXPECT_EQ(fx_render(inputs[i]), expected[i]) << inputs[i];
     EXPECT_EQ(g_cb_calls, calls);
 }
 
 TEST(CodeHook, CallbackRunsOnEveryThreadThatReachesThePlace) {
+    const int input = 77;
+    const int unhooked = fx_render(input);
     auto h = CodeHook::install(fx_render_place, trash_callback, 1);
     ASSERT_TRUE(h.ok()) << h.error().full_text();
     const std::uint32_t start = g_cb_calls;
     std::vector<std::thread> threads;
     std::atomic<int> wrong{0};
-    const int reference_input = 77;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&] {
-            for (int i = 0; i < 200; ++i) {
-                if (fx_render(reference_input) != fx_render(reference_input)) ++wrong;
+            for (int i = 0; i < 400; ++i) {
+                if (fx_render(input) != unhooked) ++wrong;
             }
         });
     }
     for (auto& t : threads) t.join();
     EXPECT_EQ(wrong.load(), 0);
-    EXPECT_EQ(g_cb_calls - start, 4u * 200u * 2u);
+    EXPECT_EQ(g_cb_calls - start, 4u * 400u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "address.hpp"
 #include "core/log.hpp"
+#include "tests/support/log_capture.hpp"
 
 using namespace velko;
 
@@ -65,8 +66,6 @@ TEST(GameCamera, ViewTimesProjection) {
 
 namespace {
 
-void capture(std::string_view line, void* user) { static_cast<std::vector<std::string>*>(user)->emplace_back(line); }
-
 // Fake game memory: the variables at the addresses the camera is read from.
 struct FakeGame {
     std::uint32_t hwnd = 0;
@@ -114,12 +113,11 @@ TEST(GameCamera, ReadFromTheGamesMemoryAndWindow) {
     // A destroyed window: nothing, and one error line.
     DestroyWindow(window);
     std::vector<std::string> lines;
-    log::reset_subscriber_for_tests();
-    log::set_sink_for_tests(capture, &lines);
-    log::install_subscriber(LogLevel::Info);
-    EXPECT_FALSE(read_game_camera(game.addresses(GameMode::HighGrade)).has_value());
-    log::set_sink_for_tests(nullptr, nullptr);
-    log::reset_subscriber_for_tests();
+    {
+        test::LogCapture log(LogLevel::Info);
+        EXPECT_FALSE(read_game_camera(game.addresses(GameMode::HighGrade)).has_value());
+        lines = log.lines();
+    }
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("ERROR velko_manager::address: ", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find("(os error 1400)"), std::string::npos) << lines[0];

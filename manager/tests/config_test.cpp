@@ -14,53 +14,13 @@
 #include "config.hpp"
 #include "core/log.hpp"
 #include "globals.hpp"
+#include "tests/support/default_config.hpp"
+#include "tests/support/log_capture.hpp"
 
 using namespace velko;
 namespace fs = std::filesystem;
 
 namespace {
-
-const char kDefaultFile[] =
-    "opacity = 80\n"
-    "open_on_startup = true\n"
-    "collect_stats = false\n"
-    "autosave_interval_seconds = 60\n"
-    "hide_cursor_outside_manager = false\n"
-    "manually_disabled_plugins = []\n"
-    "remember_window_size_position = true\n"
-    "\n"
-    "[toggle_manager_shortcut]\n"
-    "logical_key = \"Num0\"\n"
-    "\n"
-    "[toggle_manager_shortcut.modifiers]\n"
-    "alt = false\n"
-    "ctrl = true\n"
-    "shift = false\n"
-    "mac_cmd = false\n"
-    "command = false\n"
-    "\n"
-    "[window_size]\n"
-    "x = 400.0\n"
-    "y = 500.0\n"
-    "\n"
-    "[window_position]\n"
-    "x = 20.0\n"
-    "y = 20.0\n";
-
-void capture(std::string_view line, void* user) { static_cast<std::vector<std::string>*>(user)->emplace_back(line); }
-
-struct CapturedLog {
-    std::vector<std::string> lines;
-    CapturedLog() {
-        log::reset_subscriber_for_tests();
-        log::set_sink_for_tests(capture, &lines);
-        log::install_subscriber(LogLevel::Debug);
-    }
-    ~CapturedLog() {
-        log::set_sink_for_tests(nullptr, nullptr);
-        log::reset_subscriber_for_tests();
-    }
-};
 
 fs::path fresh_dir(const std::string& name) {
     fs::path dir = fs::temp_directory_path() / ("velko_config_" + name + "_" + std::to_string(GetCurrentProcessId()));
@@ -81,24 +41,15 @@ void write_bytes(const fs::path& p, std::string_view text) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-// The default file with one line replaced (or removed when `with` is empty).
-std::string default_with(std::string_view line, std::string_view with) {
-    std::string s = kDefaultFile;
-    std::size_t at = s.find(line);
-    EXPECT_NE(at, std::string::npos) << line;
-    s.replace(at, line.size(), with);
-    return s;
-}
-
 const std::string kUi = " velko_manager::ui::ui_manager: ";
 
 }  // namespace
 
 TEST(ConfigFile, DefaultRecordIsWrittenByteForByte) {
-    EXPECT_EQ(config_to_toml(Config{}), kDefaultFile);
+    EXPECT_EQ(config_to_toml(Config{}), test::kDefaultConfig);
     fs::path dir = fresh_dir("golden");
     ASSERT_TRUE(save_config(Config{}, dir / "velko_manager.toml").ok());
-    EXPECT_EQ(read_bytes(dir / "velko_manager.toml"), kDefaultFile);
+    EXPECT_EQ(read_bytes(dir / "velko_manager.toml"), test::kDefaultConfig);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temporary left
     Result<Config> back = load_config(dir / "velko_manager.toml");
     ASSERT_TRUE(back.ok()) << back.error().full_text();
@@ -112,13 +63,14 @@ TEST(ConfigFile, UsableFilesLoad) {
         std::function<void(Config&)> expect;  // applied to the default record
     };
     const std::vector<Case> cases = {
-        {"opacity 100", default_with("opacity = 80", "opacity = 100"), [](Config& c) { c.opacity = 100; }},
-        {"opacity 255", default_with("opacity = 80", "opacity = 255"), [](Config& c) { c.opacity = 255; }},
-        {"autosave off", default_with("autosave_interval_seconds = 60", "autosave_interval_seconds = 0"),
+        {"opacity 100", test::default_config_with("opacity = 80", "opacity = 100"), [](Config& c) { c.opacity = 100; }},
+        {"opacity 255", test::default_config_with("opacity = 80", "opacity = 255"), [](Config& c) { c.opacity = 255; }},
+        {"autosave off", test::default_config_with("autosave_interval_seconds = 60", "autosave_interval_seconds = 0"),
          [](Config& c) { c.autosave_interval_seconds = 0; }},
-        {"name twice", default_with("manually_disabled_plugins = []", "manually_disabled_plugins = [\"a\", \"a\"]"),
+        {"name twice",
+         test::default_config_with("manually_disabled_plugins = []", "manually_disabled_plugins = [\"a\", \"a\"]"),
          [](Config& c) { c.manually_disabled_plugins = {"a"}; }},
-        {"extra key", "foo = 1\n" + std::string(kDefaultFile), [](Config&) {}},
+        {"extra key", "foo = 1\n" + std::string(test::kDefaultConfig), [](Config&) {}},
         {"inline tables",
          "opacity = 1\nopen_on_startup = false\ncollect_stats = true\nautosave_interval_seconds = 5\n"
          "hide_cursor_outside_manager = true\nmanually_disabled_plugins = [\"x\"]\nremember_window_size_position = "
@@ -139,20 +91,23 @@ TEST(ConfigFile, UsableFilesLoad) {
              c.toggle_manager_shortcut = {{true, false, true, false, true}, "F1"};
          }},
         {"dotted keys",
-         "window_size.x = 10.0\nwindow_size.y = 20.0\n" + default_with("[window_size]\nx = 400.0\ny = 500.0\n", ""),
+         "window_size.x = 10.0\nwindow_size.y = 20.0\n" +
+             test::default_config_with("[window_size]\nx = 400.0\ny = 500.0\n", ""),
          [](Config& c) {
              c.window_size = {10.0f, 20.0f};
          }},
-        {"integer for a float", default_with("x = 400.0", "x = 400"), [](Config&) {}},
-        {"byte order mark", "\xEF\xBB\xBF" + std::string(kDefaultFile), [](Config&) {}},
+        {"integer for a float", test::default_config_with("x = 400.0", "x = 400"), [](Config&) {}},
+        {"byte order mark", "\xEF\xBB\xBF" + std::string(test::kDefaultConfig), [](Config&) {}},
         {"CRLF and comments",
          [] {
              std::string s = "# settings\r\n";
-             for (char ch : std::string(kDefaultFile)) s += ch == '\n' ? std::string("  # c\r\n") : std::string(1, ch);
+             for (char ch : std::string(test::kDefaultConfig))
+                 s += ch == '\n' ? std::string("  # c\r\n") : std::string(1, ch);
              return s;
          }(),
          [](Config&) {}},
-        {"Japanese name", default_with("manually_disabled_plugins = []", "manually_disabled_plugins = [\"ツール\"]"),
+        {"Japanese name",
+         test::default_config_with("manually_disabled_plugins = []", "manually_disabled_plugins = [\"ツール\"]"),
          [](Config& c) { c.manually_disabled_plugins = {"ツール"}; }},
     };
     for (const Case& c : cases) {
@@ -173,45 +128,48 @@ TEST(ConfigFile, UnusableFileIsKeptAsBakAndReplacedByDefaults) {
     };
     const std::vector<Case> cases = {
         {"empty file", "", "missing field `opacity`"},
-        {"no window_position", default_with("\n[window_position]\nx = 20.0\ny = 20.0\n", ""),
+        {"no window_position", test::default_config_with("\n[window_position]\nx = 20.0\ny = 20.0\n", ""),
          "missing field `window_position`"},
-        {"no y", default_with("y = 500.0\n", ""), "missing field `y` in `window_size`"},
-        {"no modifier", default_with("mac_cmd = false\n", ""),
+        {"no y", test::default_config_with("y = 500.0\n", ""), "missing field `y` in `window_size`"},
+        {"no modifier", test::default_config_with("mac_cmd = false\n", ""),
          "missing field `mac_cmd` in `toggle_manager_shortcut.modifiers`"},
-        {"no logical_key", default_with("logical_key = \"Num0\"\n", ""), "missing field `logical_key`"},
-        {"opacity 256", default_with("opacity = 80", "opacity = 256"), "`opacity`: 256"},
-        {"opacity -1", default_with("opacity = 80", "opacity = -1"), "`opacity`: -1"},
-        {"opacity float", default_with("opacity = 80", "opacity = 80.0"), "invalid type for `opacity`"},
-        {"negative interval", default_with("autosave_interval_seconds = 60", "autosave_interval_seconds = -5"),
+        {"no logical_key", test::default_config_with("logical_key = \"Num0\"\n", ""), "missing field `logical_key`"},
+        {"opacity 256", test::default_config_with("opacity = 80", "opacity = 256"), "`opacity`: 256"},
+        {"opacity -1", test::default_config_with("opacity = 80", "opacity = -1"), "`opacity`: -1"},
+        {"opacity float", test::default_config_with("opacity = 80", "opacity = 80.0"), "invalid type for `opacity`"},
+        {"negative interval",
+         test::default_config_with("autosave_interval_seconds = 60", "autosave_interval_seconds = -5"),
          "`autosave_interval_seconds`: -5"},
-        {"string for bool", default_with("collect_stats = false", "collect_stats = \"no\""),
+        {"string for bool", test::default_config_with("collect_stats = false", "collect_stats = \"no\""),
          "invalid type for `collect_stats`"},
-        {"number in the set", default_with("manually_disabled_plugins = []", "manually_disabled_plugins = [1]"),
+        {"number in the set",
+         test::default_config_with("manually_disabled_plugins = []", "manually_disabled_plugins = [1]"),
          "`manually_disabled_plugins`"},
-        {"lower-case key name", default_with("\"Num0\"", "\"num0\""), "unknown key name `num0`"},
-        {"key name past F35", default_with("\"Num0\"", "\"F36\""), "unknown key name `F36`"},
-        {"duplicate key", "opacity = 1\n" + std::string(kDefaultFile), "TOML parse error at line 2"},
-        {"duplicate table", std::string(kDefaultFile) + "\n[window_size]\nx = 1.0\ny = 1.0\n", "TOML parse error"},
-        {"capitalised key", default_with("opacity = 80", "Opacity = 80"), "missing field `opacity`"},
-        {"bad syntax", default_with("opacity = 80", "opacity = "), "TOML parse error at line 1"},
-        {"invalid UTF-8", default_with("[]", "[\"\xC3\x28\"]"), "valid UTF-8"},
+        {"lower-case key name", test::default_config_with("\"Num0\"", "\"num0\""), "unknown key name `num0`"},
+        {"key name past F35", test::default_config_with("\"Num0\"", "\"F36\""), "unknown key name `F36`"},
+        {"duplicate key", "opacity = 1\n" + std::string(test::kDefaultConfig), "TOML parse error at line 2"},
+        {"duplicate table", std::string(test::kDefaultConfig) + "\n[window_size]\nx = 1.0\ny = 1.0\n",
+         "TOML parse error"},
+        {"capitalised key", test::default_config_with("opacity = 80", "Opacity = 80"), "missing field `opacity`"},
+        {"bad syntax", test::default_config_with("opacity = 80", "opacity = "), "TOML parse error at line 1"},
+        {"invalid UTF-8", test::default_config_with("[]", "[\"\xC3\x28\"]"), "valid UTF-8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::path dir = fresh_dir("bad");
         fs::path file = dir / "velko_manager.toml";
         write_bytes(file, c.text);
-        CapturedLog log;
+        test::LogCapture log;
         Config got = load_or_create_config_at(file);
         EXPECT_EQ(got, Config{});
-        ASSERT_EQ(log.lines.size(), 3u);
+        ASSERT_EQ(log.lines().size(), 3u);
         const std::string warn_head =
             " WARN" + kUi + "Failed to load Velko Manager config at " + path_text(file) + ": ";
-        EXPECT_EQ(log.lines[0].substr(0, warn_head.size()), warn_head) << log.lines[0];
-        EXPECT_NE(log.lines[0].find(c.reason), std::string::npos) << log.lines[0];
-        EXPECT_EQ(log.lines[1], " INFO" + kUi + "Using default config\n");
-        EXPECT_EQ(log.lines[2], " INFO" + kUi + "Succesfully created new config\n");
-        EXPECT_EQ(read_bytes(file), kDefaultFile);
+        EXPECT_EQ(log.lines()[0].substr(0, warn_head.size()), warn_head) << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find(c.reason), std::string::npos) << log.lines()[0];
+        EXPECT_EQ(log.lines()[1], " INFO" + kUi + "Using default config\n");
+        EXPECT_EQ(log.lines()[2], " INFO" + kUi + "Succesfully created new config\n");
+        EXPECT_EQ(read_bytes(file), test::kDefaultConfig);
         EXPECT_EQ(read_bytes(dir / "velko_manager.toml.bak"), c.text);
     }
 }
@@ -219,37 +177,38 @@ TEST(ConfigFile, UnusableFileIsKeptAsBakAndReplacedByDefaults) {
 TEST(ConfigFile, MissingFileIsCreatedWithoutBackup) {
     fs::path dir = fresh_dir("missing");
     fs::path file = dir / "velko_manager.toml";
-    CapturedLog log;
+    test::LogCapture log;
     EXPECT_EQ(load_or_create_config_at(file), Config{});
-    ASSERT_EQ(log.lines.size(), 3u);
-    EXPECT_NE(log.lines[0].find("(os error 2)"), std::string::npos) << log.lines[0];
-    EXPECT_EQ(log.lines[2], " INFO" + kUi + "Succesfully created new config\n");
-    EXPECT_EQ(read_bytes(file), kDefaultFile);
+    ASSERT_EQ(log.lines().size(), 3u);
+    EXPECT_NE(log.lines()[0].find("(os error 2)"), std::string::npos) << log.lines()[0];
+    EXPECT_EQ(log.lines()[2], " INFO" + kUi + "Succesfully created new config\n");
+    EXPECT_EQ(read_bytes(file), test::kDefaultConfig);
     EXPECT_FALSE(fs::exists(dir / "velko_manager.toml.bak"));
     // The second start finds the file and says nothing.
-    CapturedLog again;
+    test::LogCapture again;
     EXPECT_EQ(load_or_create_config_at(file), Config{});
-    EXPECT_TRUE(again.lines.empty());
+    EXPECT_TRUE(again.lines().empty());
 }
 
 TEST(ConfigFile, UnwritableFolderKeepsDefaultsInMemory) {
     fs::path file = fresh_dir("nofolder") / "gone" / "velko_manager.toml";
-    CapturedLog log;
+    test::LogCapture log;
     EXPECT_EQ(load_or_create_config_at(file), Config{});
-    ASSERT_EQ(log.lines.size(), 3u);
-    EXPECT_EQ(log.lines[2].rfind("ERROR" + kUi + "Failed to save new config: Failed to create ", 0), 0u)
-        << log.lines[2];
+    ASSERT_EQ(log.lines().size(), 3u);
+    EXPECT_EQ(log.lines()[2].rfind("ERROR" + kUi + "Failed to save new config: Failed to create ", 0), 0u)
+        << log.lines()[2];
     EXPECT_FALSE(fs::exists(file));
 }
 
 TEST(ConfigFile, SaveErrorsBecomeOneLogLine) {
     fs::path dir = fresh_dir("savelog");
-    CapturedLog log;
+    test::LogCapture log;
     save_config_or_log(Config{}, dir / "velko_manager.toml", kLogRoot);
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.lines().empty());
     save_config_or_log(Config{}, dir / "gone" / "velko_manager.toml", kLogRoot);
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0].rfind("ERROR velko_manager: Config save error: Failed to create ", 0), 0u) << log.lines[0];
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].rfind("ERROR velko_manager: Config save error: Failed to create ", 0), 0u)
+        << log.lines()[0];
 }
 
 TEST(ConfigFile, ConcurrentSavesLeaveOneCompleteRecord) {
@@ -274,12 +233,12 @@ TEST(ConfigFile, ConcurrentSavesLeaveOneCompleteRecord) {
 TEST(ConfigFile, ExtraKeyIsDroppedAtNextSave) {
     fs::path dir = fresh_dir("extra");
     fs::path file = dir / "velko_manager.toml";
-    write_bytes(file, default_with("opacity = 80", "foo = 1\nopacity = 42"));
+    write_bytes(file, test::default_config_with("opacity = 80", "foo = 1\nopacity = 42"));
     Result<Config> c = load_config(file);
     ASSERT_TRUE(c.ok()) << c.error().full_text();
     EXPECT_EQ(c->opacity, 42);
     ASSERT_TRUE(save_config(*c, file).ok());
-    EXPECT_EQ(read_bytes(file), default_with("opacity = 80", "opacity = 42"));
+    EXPECT_EQ(read_bytes(file), test::default_config_with("opacity = 80", "opacity = 42"));
 }
 
 TEST(ConfigFile, RecordsRoundTrip) {

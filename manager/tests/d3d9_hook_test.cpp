@@ -11,6 +11,7 @@
 
 #include "core/log.hpp"
 #include "globals.hpp"
+#include "tests/support/log_capture.hpp"
 #include "ui/ui_manager.hpp"
 
 using namespace velko;
@@ -50,14 +51,10 @@ _probe_present:
 
 namespace {
 
-std::vector<std::string> g_lines;
-void capture(std::string_view line, void*) { g_lines.emplace_back(line); }
+// For the whole suite.
+test::LogCapture* g_log = nullptr;
 
-bool logged(const std::string& text) {
-    for (const auto& l : g_lines)
-        if (l.find(text) != std::string::npos) return true;
-    return false;
-}
+bool logged(const std::string& text) { return g_log->contains(text); }
 
 // The game's own window procedure: counts what it receives.
 int g_game_messages[0x10000];
@@ -102,8 +99,7 @@ void pump() {
 class D3d9Hooks : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        log::install_subscriber(LogLevel::Debug);
-        log::set_sink_for_tests(capture, nullptr);
+        g_log = new test::LogCapture(LogLevel::Debug);
         WNDCLASSW wc{};
         wc.lpfnWndProc = game_proc;
         wc.hInstance = GetModuleHandleW(nullptr);
@@ -140,7 +136,7 @@ TEST_F(D3d9Hooks, InstallFindsPresentAndResetAndLogs) {
     ASSERT_TRUE(r.ok()) << r.error().full_text();
     const char* order[] = {"Found Reset at 0x", "Found Present at 0x", "Present hooked", "Reset hooked"};
     std::size_t at = 0;
-    for (const auto& line : g_lines) {
+    for (const auto& line : g_log->lines()) {
         if (at < 4 && line.find(order[at]) != std::string::npos) {
             EXPECT_NE(line.find("velko_manager::d3d9_hook"), std::string::npos) << line;
             ++at;
@@ -160,7 +156,7 @@ TEST_F(D3d9Hooks, InstallFindsPresentAndResetAndLogs) {
 
 TEST_F(D3d9Hooks, ResetBeforeTheFirstPresentOnlyLogs) {
     ASSERT_NE(g_device, nullptr);
-    g_lines.clear();
+    g_log->clear();
     D3DPRESENT_PARAMETERS pp = params();
     EXPECT_EQ(g_device->Reset(&pp), D3D_OK);
     EXPECT_TRUE(logged("hk_reset called"));
@@ -175,7 +171,7 @@ TEST_F(D3d9Hooks, ResetBeforeTheFirstPresentOnlyLogs) {
 
 TEST_F(D3d9Hooks, FirstPresentBuildsTheOverlayAndSubclassesTheWindow) {
     ASSERT_NE(g_device, nullptr);
-    g_lines.clear();
+    g_log->clear();
     void* present_fn = (*reinterpret_cast<void***>(g_device))[17];
     std::uint32_t esp_moved = 1;
     EXPECT_EQ(probe_present(present_fn, g_device, &esp_moved), D3D_OK);

@@ -13,6 +13,7 @@
 #include "d3d9_hook.hpp"
 #include "globals.hpp"
 #include "plugin_manager.hpp"
+#include "tests/support/log_capture.hpp"
 
 using namespace velko;
 
@@ -84,16 +85,9 @@ _fx_render_place:
 
 namespace {
 
-std::vector<std::string> g_lines;
-void capture(std::string_view line, void*) {
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-    g_lines.emplace_back(line);
-}
-bool logged_any(const std::string& text) {
-    for (const auto& l : g_lines)
-        if (l.find(text) != std::string::npos) return true;
-    return false;
-}
+// For the whole suite.
+test::LogCapture* g_log = nullptr;
+bool logged_any(const std::string& text) { return g_log->contains(text); }
 
 std::uint32_t g_hwnd_var;
 float g_view[16], g_projection[16], g_position[3];
@@ -151,8 +145,7 @@ std::optional<GameHooks> g_hooks;
 class GameHooksTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        log::install_subscriber(LogLevel::Debug);
-        log::set_sink_for_tests(capture, nullptr);
+        g_log = new test::LogCapture(LogLevel::Debug);
         WNDCLASSW wc{};
         wc.lpfnWndProc = DefWindowProcW;
         wc.hInstance = GetModuleHandleW(nullptr);
@@ -189,7 +182,7 @@ TEST_F(GameHooksTest, AFailedHookRemovesTheOnesMadeBefore) {
 }
 
 TEST_F(GameHooksTest, InstallsInOrderAndDoesNothingBeforeTheOverlay) {
-    g_lines.clear();
+    g_log->clear();
     auto r = install_game_hooks(fixture_addresses());
     ASSERT_TRUE(r.ok()) << r.error().full_text();
     g_hooks.emplace(std::move(*r));
@@ -204,10 +197,11 @@ TEST_F(GameHooksTest, InstallsInOrderAndDoesNothingBeforeTheOverlay) {
         "Hooked rendering stuff at " + hex_address(a.rendering_stuff),
     };
     std::vector<std::string> hooked;
-    for (const auto& l : g_lines) {
+    for (const auto& l : g_log->lines()) {
         if (l.find("Hooked ") != std::string::npos) {
             EXPECT_NE(l.find("velko_manager::hooks"), std::string::npos) << l;
-            hooked.push_back(l.substr(l.find("Hooked ")));
+            const std::string_view from = std::string_view(l).substr(l.find("Hooked "));
+            hooked.emplace_back(from.substr(0, from.find('\n')));
         }
     }
     EXPECT_EQ(hooked, std::vector<std::string>(std::begin(expected), std::end(expected)));
@@ -249,14 +243,14 @@ TEST_F(GameHooksTest, UnreadableWindowKeepsThePreviousCamera) {
     g_view[0] = 9.0f;
     const std::uint32_t saved = g_hwnd_var;
     g_hwnd_var = 0x1234;  // no such window
-    g_lines.clear();
+    g_log->clear();
     const int passes = g_scene_passes;
     EXPECT_EQ(fx_render(1), 16);
     g_hwnd_var = saved;
     EXPECT_EQ(g_scene_passes, passes + 1);
     EXPECT_EQ(g_scene_view0, 2.5f);
     int errors = 0;
-    for (const auto& l : g_lines)
+    for (const auto& l : g_log->lines())
         if (l.find("ERROR") != std::string::npos || l.find("Error") != std::string::npos) ++errors;
     EXPECT_EQ(errors, 1);
 }
@@ -277,11 +271,11 @@ TEST_F(GameHooksTest, ThePluginManagersCameraIsTheOneRefreshedAndKept) {
     const std::uint32_t saved = g_hwnd_var;
     g_hwnd_var = 0x1234;
     g_view[0] = 9.0f;
-    g_lines.clear();
+    g_log->clear();
     EXPECT_EQ(fx_render(1), 16);
     g_hwnd_var = saved;
     int errors = 0;
-    for (const auto& l : g_lines)
+    for (const auto& l : g_log->lines())
         if (l.find("ERROR") != std::string::npos) ++errors;
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(plugins.context.camera.view[0], 7.0f);

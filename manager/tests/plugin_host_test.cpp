@@ -57,20 +57,19 @@ struct FakeGame {
 };
 
 TEST(PluginHost3d, PassThroughTheManagerChargesTexturesAndHandsOverUserTextures) {
-    test::TestDevice dev;
-    ASSERT_TRUE(dev.open());
+    test::TestDevice dev{test::kWidth, test::kHeight};
     FakeGame game;
-    game.hwnd = std::uint32_t(std::uintptr_t(dev.window));
-    game.device = std::uint32_t(std::uintptr_t(dev.device));
+    game.hwnd = std::uint32_t(std::uintptr_t(dev.hwnd()));
+    game.device = std::uint32_t(std::uintptr_t(dev.device()));
     {
         RECT client{};
-        GetClientRect(dev.window, &client);
+        GetClientRect(dev.hwnd(), &client);
         g_client_width = float(client.right - client.left);
         // Built field by field, without what plugin_manager_new sets up, so it is
         // emptied here by hand and never destroyed as a whole.
         PluginManager& m = *new PluginManager;
         m.addresses = game.addresses();
-        auto host = make_plugin_host_3d(dev.device);
+        auto host = make_plugin_host_3d(dev.device());
         ASSERT_TRUE(host.ok()) << host.error().full_text();
         m.velko3d = std::move(*host);
         m.entries.resize(2);
@@ -86,7 +85,7 @@ TEST(PluginHost3d, PassThroughTheManagerChargesTexturesAndHandsOverUserTextures)
         EXPECT_EQ(s.skip_frames, 4);
 
         overlay::UserTextureSink* sink = host_3d(m);
-        IDirect3DTexture9* t = *create_asset_texture(dev.device, nullptr, 0, 1, 1);
+        IDirect3DTexture9* t = *create_asset_texture(dev.device(), nullptr, 0, 1, 1);
         sink->insert_user_texture(9, overlay::Com<IDirect3DTexture9>(t));
         EXPECT_TRUE(find_texture(s, TextureKey{VELKO_TEXTURE_KIND_USER, 0, 9}).ok());
 
@@ -97,11 +96,10 @@ TEST(PluginHost3d, PassThroughTheManagerChargesTexturesAndHandsOverUserTextures)
         reset_plugin_3d(m);
         EXPECT_EQ(s.recreate_pending, 1);
         EXPECT_EQ(dev.reset(), D3D_OK);
-        run_plugin_overlay_3d(m, dev.device, true);  // skipping: draws nothing, no error
+        run_plugin_overlay_3d(m, dev.device(), true);  // skipping: draws nothing, no error
         m.entries.clear();
         m.velko3d.reset();
     }
-    dev.close();
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -16,6 +15,7 @@
 #include "globals.hpp"
 #include "plugin_manager.hpp"
 #include "stable.hpp"
+#include "tests/support/log_capture.hpp"
 
 using namespace velko;
 namespace fs = std::filesystem;
@@ -24,30 +24,12 @@ namespace {
 
 // ---- log capture (workers log from their own threads) ----
 
-struct CapturedLog {
-    std::mutex mutex;
-    std::vector<std::string> lines;
-
-    static void sink(std::string_view line, void* user) {
-        auto* self = static_cast<CapturedLog*>(user);
-        std::lock_guard lock(self->mutex);
-        self->lines.emplace_back(line);
-    }
-    CapturedLog() {
-        log::reset_subscriber_for_tests();
-        log::set_sink_for_tests(sink, this);
-        log::install_subscriber(LogLevel::Debug);
-    }
-    ~CapturedLog() {
-        log::set_sink_for_tests(nullptr, nullptr);
-        log::reset_subscriber_for_tests();
-    }
+struct CapturedLog : test::LogCapture {
     // Lines of the plug-in manager, without level padding and target.
     std::vector<std::string> host_lines() {
-        std::lock_guard lock(mutex);
         std::vector<std::string> out;
         const std::string target = " velko_manager::plugin_manager: ";
-        for (const std::string& l : lines) {
+        for (const std::string& l : lines()) {
             std::size_t at = l.find(target);
             if (at == std::string::npos) continue;
             std::string level = l.substr(0, at);
@@ -332,7 +314,7 @@ TEST(PluginLoad, EachFixtureEndsInItsStatus) {
     EXPECT_EQ(stay->object->render_3d.tag, VELKO_ABSENT);
 
     PluginEntry* initerr = find(*m, "initerr");
-    EXPECT_EQ(*plugin_var<long>(initerr->module, "string_destroys"), 3);  // name, subtitle, reason
+    EXPECT_EQ(*plugin_var<long>(initerr->module, "own_releases"), 3);  // name, subtitle, reason
     EXPECT_EQ(initerr->display_name(), "initerr");
 
     EXPECT_TRUE(log.has_prefix("ERROR Error loading bad: "));

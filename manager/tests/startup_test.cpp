@@ -10,26 +10,12 @@
 #include "core/log.hpp"
 #include "globals.hpp"
 #include "startup.hpp"
+#include "tests/support/log_capture.hpp"
 
 using namespace velko;
 namespace fs = std::filesystem;
 
 namespace {
-
-void capture(std::string_view line, void* user) { static_cast<std::vector<std::string>*>(user)->emplace_back(line); }
-
-struct CapturedLog {
-    std::vector<std::string> lines;
-    CapturedLog() {
-        log::reset_subscriber_for_tests();
-        log::set_sink_for_tests(capture, &lines);
-        log::install_subscriber(LogLevel::Debug);
-    }
-    ~CapturedLog() {
-        log::set_sink_for_tests(nullptr, nullptr);
-        log::reset_subscriber_for_tests();
-    }
-};
 
 fs::path fresh_dir(const char* name) {
     fs::path dir = fs::temp_directory_path() /
@@ -44,21 +30,21 @@ fs::path fresh_dir(const char* name) {
 TEST(Folders, CreatedInOrderThenLeftAlone) {
     fs::path dir = fresh_dir("order");
     {
-        CapturedLog log;
+        test::LogCapture log;
         ASSERT_TRUE(create_manager_folders(dir).ok());
         const char* what[] = {"plugins", "config", "fonts", "textures"};
         const wchar_t* names[] = {L"velko_plugins", L"velko_config", L"velko_fonts", L"velko_textures"};
-        ASSERT_EQ(log.lines.size(), 4u);
+        ASSERT_EQ(log.lines().size(), 4u);
         for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(log.lines[i], std::string(" INFO velko_manager: Created ") + what[i] + " directory at " +
-                                        path_text(dir / names[i]) + "\n");
+            EXPECT_EQ(log.lines()[i], std::string(" INFO velko_manager: Created ") + what[i] + " directory at " +
+                                          path_text(dir / names[i]) + "\n");
             EXPECT_TRUE(fs::is_directory(dir / names[i]));
         }
     }
     {
-        CapturedLog log;
+        test::LogCapture log;
         ASSERT_TRUE(create_manager_folders(dir).ok());
-        EXPECT_TRUE(log.lines.empty());
+        EXPECT_TRUE(log.lines().empty());
     }
     fs::remove_all(dir);
 }
@@ -66,24 +52,24 @@ TEST(Folders, CreatedInOrderThenLeftAlone) {
 TEST(Folders, PlainFileIsLeftAloneAndNotLogged) {
     fs::path dir = fresh_dir("file");
     std::ofstream(dir / "velko_fonts") << "not a folder";
-    CapturedLog log;
+    test::LogCapture log;
     ASSERT_TRUE(create_manager_folders(dir).ok());
-    ASSERT_EQ(log.lines.size(), 3u);
-    for (const auto& l : log.lines) EXPECT_EQ(l.find("fonts"), std::string::npos) << l;
+    ASSERT_EQ(log.lines().size(), 3u);
+    for (const auto& l : log.lines()) EXPECT_EQ(l.find("fonts"), std::string::npos) << l;
     EXPECT_TRUE(fs::is_regular_file(dir / "velko_fonts"));
     fs::remove_all(dir);
 }
 
 TEST(Folders, FirstFailureEndsTheStepWithTheSystemsMessage) {
     fs::path dir = fresh_dir("fail") / "missing_parent";  // parents are not created
-    CapturedLog log;
+    test::LogCapture log;
     auto r = create_manager_folders(dir);
     ASSERT_FALSE(r.ok());
     std::string text = r.error().full_text();
     std::string prefix = "Failed to create plugins directory at " + path_text(dir / L"velko_plugins") + ": ";
     EXPECT_EQ(text.rfind(prefix, 0), 0u) << text;
     EXPECT_NE(text.find("(os error 3)"), std::string::npos) << text;
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.lines().empty());
     EXPECT_FALSE(fs::exists(dir));
 }
 

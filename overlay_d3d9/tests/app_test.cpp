@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "game_states.hpp"
-#include "log_capture.hpp"
+#include "tests/support/log_capture.hpp"
 #include "overlay_d3d9/app.hpp"
 #include "overlay_d3d9/clipboard.hpp"
-#include "test_device.hpp"
+#include "tests/support/test_device.hpp"
 
 namespace velko::overlay {
 namespace {
@@ -332,7 +332,7 @@ TEST_F(RendererOnDevice, UnknownTextureSkipsItsDrawWithOneWarning) {
     skip_ten();
     std::vector<std::uint32_t> pic;
     for (int i = 0; i < 3; ++i) pic = frame();
-    EXPECT_EQ(logs.count_containing("user 42"), 1u);
+    EXPECT_EQ(logs.count("user 42"), 1u);
     EXPECT_TRUE(test::rgb_near(at(pic, 30, 25), 0xFF0000));
     EXPECT_TRUE(test::rgb_near(at(pic, 4, 4), kGame));
 }

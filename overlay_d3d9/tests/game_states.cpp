@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace velko::overlay::test {
+namespace velko::test {
 
 namespace {
 
@@ -255,11 +255,15 @@ std::vector<GameStateEntry> distinctive_game_states(const GameResources& res) {
     return t;
 }
 
-std::vector<std::string> apply_game_states(IDirect3DDevice9* device, const std::vector<GameStateEntry>& table) {
-    for (const auto& e : table) e.set(device);
+std::vector<std::string> read_game_states(IDirect3DDevice9* device, const std::vector<GameStateEntry>& table) {
     std::vector<std::string> baseline;
     for (const auto& e : table) baseline.push_back(e.read(device));
     return baseline;
+}
+
+std::vector<std::string> apply_game_states(IDirect3DDevice9* device, const std::vector<GameStateEntry>& table) {
+    for (const auto& e : table) e.set(device);
+    return read_game_states(device, table);
 }
 
 std::vector<std::string> changed_game_states(IDirect3DDevice9* device, const std::vector<GameStateEntry>& table,
@@ -272,4 +276,4 @@ std::vector<std::string> changed_game_states(IDirect3DDevice9* device, const std
     return changed;
 }
 
-}  // namespace velko::overlay::test
+}  // namespace velko::test

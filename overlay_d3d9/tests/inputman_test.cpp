@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "overlay_d3d9/inputman.hpp"
-#include "test_device.hpp"
+#include "tests/support/test_device.hpp"
 
 namespace velko::overlay {
 namespace {

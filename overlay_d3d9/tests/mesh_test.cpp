@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "overlay_d3d9/mesh.hpp"
-#include "test_device.hpp"
+#include "tests/support/test_device.hpp"
 
 namespace velko::overlay {
 namespace {

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <tuple>
 #include <utility>
 
 #include "game_states.hpp"
 #include "overlay_d3d9/render_state.hpp"
-#include "test_device.hpp"
+#include "tests/support/test_device.hpp"
 
 namespace velko::overlay {
 namespace {
@@ -153,14 +155,26 @@ protected:
     }
 };
 
-TEST_F(StateBlocksOnDevice, TableIsLargeEnough) { EXPECT_GE(table.size(), 40u); }
-
+// While the overlay draws, the game's values are replaced (so a restore that
+// missed one would show); after it, every one is back.
 TEST_F(StateBlocksOnDevice, OverlayStateIsInEffectFromTheRecordingFrameAndGameStateComesBack) {
-    auto baseline = test::apply_game_states(d, table);
-    overlay_frame();  // records the overlay block
-    EXPECT_EQ(test::changed_game_states(d, table, baseline), std::vector<std::string>{});
-    overlay_frame();  // applies it
-    EXPECT_EQ(test::changed_game_states(d, table, baseline), std::vector<std::string>{});
+    const auto baseline = test::apply_game_states(d, table);
+    for (const char* frame : {"recording frame", "applying frame"}) {
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(capture_game_state(blocks, d).ok());
+        ASSERT_TRUE(setup_render_state(blocks, d, vp).ok());
+        expect_overlay_state();
+        const auto during = test::changed_game_states(d, table, baseline);
+        for (const std::string name :
+             {"FILLMODE", "ZENABLE", "CULLMODE", "ALPHABLENDENABLE", "SCISSORTESTENABLE", "stage0 COLOROP",
+              "sampler0 MINFILTER", "VIEW", "PROJECTION", "viewport", "FVF"}) {
+            const bool changed = std::any_of(during.begin(), during.end(),
+                                             [&](const std::string& c) { return c.rfind(name + ": ", 0) == 0; });
+            EXPECT_TRUE(changed) << name << " still has the game's value under the overlay";
+        }
+        ASSERT_TRUE(restore_game_state(blocks).ok());
+        EXPECT_EQ(test::changed_game_states(d, table, baseline), std::vector<std::string>{});
+    }
 }
 
 TEST_F(StateBlocksOnDevice, LaterCaptureTakesTheGamesNewState) {
@@ -168,8 +182,9 @@ TEST_F(StateBlocksOnDevice, LaterCaptureTakesTheGamesNewState) {
     overlay_frame();
     d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     d->SetRenderState(D3DRS_TEXTUREFACTOR, 0x01020304);
-    auto baseline = test::apply_game_states(d, {});
+    const auto baseline = test::read_game_states(d, table);
     overlay_frame();
+    EXPECT_EQ(test::changed_game_states(d, table, baseline), std::vector<std::string>{});
     DWORD cull = 0, factor = 0;
     d->GetRenderState(D3DRS_CULLMODE, &cull);
     d->GetRenderState(D3DRS_TEXTUREFACTOR, &factor);

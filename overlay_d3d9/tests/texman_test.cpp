@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include "log_capture.hpp"
+#include "tests/support/log_capture.hpp"
 #include "overlay_d3d9/texman.hpp"
-#include "test_device.hpp"
+#include "tests/support/test_device.hpp"
 
 namespace velko::overlay {
 namespace {
@@ -84,12 +84,12 @@ TEST_F(TexturesOnDevice, PatchesInsideUpdateOutsideAreSkippedWithAWarning) {
     tm.process_texture_deltas(d, set_whole(id, image(16, 16, 1)));
     IDirect3DTexture9* t = tm.find(id)->texture.get();
     tm.process_texture_deltas(d, set_patch(id, 12, 14, image(4, 2, 5)));  // touches the corner exactly
-    EXPECT_EQ(logs.count_containing("outside"), 0u);
+    EXPECT_EQ(logs.count("outside"), 0u);
     EXPECT_EQ(tm.find(id)->texture.get(), t);
     EXPECT_EQ(tm.find(id)->pixels, to_d3d_pixels(image(16, 16, 1)));  // the copy keeps the whole image
     for (auto [x, y, w, h] : {std::array<std::size_t, 4>{13, 0, 4, 1}, {0, 15, 1, 2}, {17, 0, 1, 1}, {0, 40, 1, 1}})
         tm.process_texture_deltas(d, set_patch(id, x, y, image(w, h, 5)));
-    EXPECT_EQ(logs.count_containing("outside"), 4u);
+    EXPECT_EQ(logs.count("outside"), 4u);
     EXPECT_EQ(tm.find(id)->texture.get(), t);
 }
 
@@ -104,7 +104,7 @@ TEST_F(TexturesOnDevice, InvalidImagesAreIgnored) {
     EXPECT_EQ(tm.find(TextureId::managed(1)), nullptr);
     EXPECT_EQ(tm.find(TextureId::managed(2)), nullptr);
     EXPECT_NE(tm.find(TextureId::managed(3)), nullptr);
-    EXPECT_EQ(logs.count_containing("invalid image"), 2u);
+    EXPECT_EQ(logs.count("invalid image"), 2u);
 }
 
 TEST_F(TexturesOnDevice, FreeRemovesAndUnknownIdsWarnOncePerId) {
@@ -119,8 +119,8 @@ TEST_F(TexturesOnDevice, FreeRemovesAndUnknownIdsWarnOncePerId) {
         EXPECT_EQ(tm.get_texture(TextureId::managed(4)), nullptr);
         EXPECT_EQ(tm.get_texture(TextureId::user(7)), nullptr);
     }
-    EXPECT_EQ(logs.count_containing("managed 4"), 1u);
-    EXPECT_EQ(logs.count_containing("user 7"), 1u);
+    EXPECT_EQ(logs.count("managed 4"), 1u);
+    EXPECT_EQ(logs.count("user 7"), 1u);
 }
 
 struct RecordingSink : UserTextureSink {

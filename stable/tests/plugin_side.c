@@ -1,33 +1,10 @@
 /* A plug-in's view of the host's stable values: everything goes through
  * the tables, and the plug-in's own strings carry the plug-in's own table. */
-#include <stdlib.h>
-#include <string.h>
+#include "tests/support/plugin_side.h"
 
-#include "velko/velko_plugin.h"
+VelkoString plugin_string(const char* text) { return own_string(text); }
 
-int plugin_string_destroys = 0;
-
-static void VELKO_CALL plugin_string_destroy(void* p) {
-    VelkoString* s = (VelkoString*)p;
-    ++plugin_string_destroys;
-    if (s->cap) free(s->ptr);
-    s->ptr = NULL;
-    s->len = s->cap = 0;
-}
-
-static const VelkoVecTable plugin_string_table = {VELKO_VEC_TABLE_MASK, NULL, NULL, plugin_string_destroy, NULL, NULL};
-
-VelkoString plugin_string(const char* text) {
-    VelkoString s;
-    size_t n = strlen(text);
-    s.ptr = (uint8_t*)malloc(n ? n : 1);
-    memcpy(s.ptr, text, n);
-    s.len = s.cap = (uint32_t)n;
-    s.vtable = &plugin_string_table;
-    return s;
-}
-
-const VelkoVecTable* plugin_string_vtable(void) { return &plugin_string_table; }
+const VelkoVecTable* plugin_string_vtable(void) { return &own_table; }
 
 /* Inserts name -> {index, id}; 1 when it replaced a value. */
 int plugin_insert(VelkoMap* map, const char* name, uint64_t index, uint64_t id) {

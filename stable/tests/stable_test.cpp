@@ -9,7 +9,7 @@
 using namespace velko::stable;
 
 extern "C" {
-extern int plugin_string_destroys;
+extern volatile long own_releases;
 VelkoString plugin_string(const char* text);
 const VelkoVecTable* plugin_string_vtable(void);
 int plugin_insert(VelkoMap* map, const char* name, uint64_t index, uint64_t id);
@@ -27,8 +27,8 @@ namespace {
 using TextureMap = StringKeyTraits<VelkoSharedTexture>;
 
 struct DestroyCounter {
-    int before = plugin_string_destroys;
-    int delta() const { return plugin_string_destroys - before; }
+    long before = own_releases;
+    long delta() const { return own_releases - before; }
 };
 
 // Values that count their releases, for the u64-keyed maps.

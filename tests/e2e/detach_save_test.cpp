@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.hpp"
+#include "tests/support/default_config.hpp"
 
 using namespace velko::e2e;
 
@@ -13,33 +14,8 @@ const wchar_t* kConfig = L"velko_config\\velko_manager.toml";
 
 // The default settings with a chosen disabled list, in the writer's layout.
 std::string config_text(const std::string& disabled) {
-    return "opacity = 80\n"
-           "open_on_startup = true\n"
-           "collect_stats = false\n"
-           "autosave_interval_seconds = 60\n"
-           "hide_cursor_outside_manager = false\n"
-           "manually_disabled_plugins = [" +
-           disabled +
-           "]\n"
-           "remember_window_size_position = true\n"
-           "\n"
-           "[toggle_manager_shortcut]\n"
-           "logical_key = \"Num0\"\n"
-           "\n"
-           "[toggle_manager_shortcut.modifiers]\n"
-           "alt = false\n"
-           "ctrl = true\n"
-           "shift = false\n"
-           "mac_cmd = false\n"
-           "command = false\n"
-           "\n"
-           "[window_size]\n"
-           "x = 400.0\n"
-           "y = 500.0\n"
-           "\n"
-           "[window_position]\n"
-           "x = 20.0\n"
-           "y = 20.0\n";
+    return velko::test::default_config_with("manually_disabled_plugins = []",
+                                            "manually_disabled_plugins = [" + disabled + "]");
 }
 
 // A valid file with one key the manager does not know.

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "harness.hpp"
+#include "tests/support/default_config.hpp"
 
 using namespace velko::e2e;
 
@@ -192,12 +193,7 @@ TEST(Startup, LogLevelComesFromTheEnvironment) {
     std::vector<std::unique_ptr<Folder>> folders;
     std::vector<std::pair<const Folder*, RunOptions>> runs;
     // A usable configuration, so the overlay's start has nothing to warn about.
-    const char* config =
-        "opacity = 80\nopen_on_startup = true\ncollect_stats = false\nautosave_interval_seconds = 60\n"
-        "hide_cursor_outside_manager = false\nmanually_disabled_plugins = []\n"
-        "remember_window_size_position = true\n\n[toggle_manager_shortcut]\nlogical_key = \"Num0\"\n\n"
-        "[toggle_manager_shortcut.modifiers]\nalt = false\nctrl = true\nshift = false\nmac_cmd = false\n"
-        "command = false\n\n[window_size]\nx = 400.0\ny = 500.0\n\n[window_position]\nx = 20.0\ny = 20.0\n";
+    const std::string_view config = velko::test::kDefaultConfig;
     for (const auto& c : cases) {
         folders.push_back(std::make_unique<Folder>());
         CreateDirectoryW((folders.back()->path() / L"velko_config").c_str(), nullptr);

@@ -6,97 +6,14 @@
  * Loads listed in cube3d_loads.txt (in the game's folder) are requested on
  * the first frame and printed when they finish:
  *   texture FILE | mesh FILE FLIP | discard FILE (pending entry dropped at once) */
-#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 #include <windows.h>
 
 #include "test_plugin.h"
-#include "velko/velko_3d.h"
+#include "tests/support/plugin_side_3d.h"
 
 VELKO_DECLARE_API_VERSION;
-
-static void say(const char* fmt, ...) {
-    char line[512];
-    va_list ap;
-    int n;
-    DWORD written = 0;
-    va_start(ap, fmt);
-    n = vsnprintf(line, sizeof line - 1, fmt, ap);
-    va_end(ap);
-    if (n < 0) return;
-    if (n > (int)sizeof line - 2) n = (int)sizeof line - 2;
-    line[n++] = '\n';
-    /* One write per line, so lines of other threads never cut into it. */
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line, (DWORD)n, &written, NULL);
-}
-
-static void VELKO_CALL own_destroy(void* p) {
-    VelkoVec* v = (VelkoVec*)p;
-    if (v->cap) free(v->ptr);
-    v->ptr = NULL;
-    v->len = v->cap = 0;
-}
-static const VelkoVecTable own_table = {VELKO_VEC_TABLE_MASK, NULL, NULL, own_destroy, NULL, NULL};
-
-static VelkoVec own_copy(const void* data, uint32_t elements, uint32_t size) {
-    VelkoVec v;
-    v.ptr = malloc(elements * size != 0 ? elements * size : 1);
-    memcpy(v.ptr, data, elements * size);
-    v.len = v.cap = elements;
-    v.vtable = &own_table;
-    return v;
-}
-
-static VelkoString own_string(const char* text) {
-    uint32_t n = (uint32_t)strlen(text);
-    VelkoVec v = own_copy(text, n, 1);
-    VelkoString s;
-    s.ptr = (uint8_t*)v.ptr;
-    s.len = s.cap = n;
-    s.vtable = &own_table;
-    return s;
-}
-
-/* Appends through the vector's own table (the host's, for the record's). */
-static int push(VelkoVec* v, const void* item, uint32_t size) {
-    if (v->len == v->cap) {
-        uint32_t want = v->cap < 4 ? 4 : v->cap * 2;
-        if (!v->vtable->grow_to(v, want)) return 0;
-    }
-    memcpy((uint8_t*)v->ptr + v->len * size, item, size);
-    ++v->len;
-    return 1;
-}
-
-static void put_vertices(DrawList* l, const Vertex3D* v, uint32_t n) {
-    uint32_t bytes = n * (uint32_t)sizeof(Vertex3D);
-    while (l->vertices.len < l->used_vertex_bytes + bytes) {
-        uint8_t zero = 0;
-        push(&l->vertices, &zero, 1);
-    }
-    memcpy((uint8_t*)l->vertices.ptr + l->used_vertex_bytes, v, bytes);
-    l->used_vertex_bytes += bytes;
-}
-
-/* The index vector counts bytes. */
-static void put_indices(DrawList* l, const uint32_t* idx, uint32_t n) {
-    uint32_t i;
-    for (i = 0; i < n * 4; ++i) push(&l->indices, (const uint8_t*)idx + i, 1);
-}
-
-static void put_command(DrawList* l, uint32_t vc, uint32_t ic, uint64_t texture) {
-    DrawCommand c;
-    memset(&c, 0, sizeof c);
-    c.world[0] = c.world[5] = c.world[10] = c.world[15] = 1.0f;
-    c.vertex_count = vc;
-    c.index_count = ic;
-    c.fill_mode = 3;
-    c.texture.kind = VELKO_TEXTURE_KIND_MANAGED;
-    c.texture.id = texture;
-    c.primitive = VELKO_PRIMITIVE_TRIANGLES;
-    push(&l->commands, &c, sizeof c);
-}
 
 static void put_cube(DrawList* l, float cx, float cy, float cz, float h, uint32_t color, uint64_t texture) {
     static const uint32_t idx[36] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
@@ -112,7 +29,7 @@ static void put_cube(DrawList* l, float cx, float cy, float cz, float h, uint32_
     }
     put_vertices(l, v, 8);
     put_indices(l, idx, 36);
-    put_command(l, 8, 36, texture);
+    put_command(l, VELKO_PRIMITIVE_TRIANGLES, 8, 36, managed_texture(texture));
 }
 
 /* Requests a managed texture from pixels given as memory bytes B, G, R, A. */
@@ -324,7 +241,7 @@ static void VELKO_CALL render_3d(void* record, const void* host_context) {
         }
         put_vertices(&s->overlay_list, q, 4);
         put_indices(&s->overlay_list, idx, 6);
-        put_command(&s->overlay_list, 4, 6, g_quad);
+        put_command(&s->overlay_list, VELKO_PRIMITIVE_TRIANGLES, 4, 6, managed_texture(g_quad));
     }
 }
 

@@ -10,5 +10,5 @@ VELKO_PLUGIN_EXPORT void VELKO_CALL init(VelkoPluginObject* out, const VelkoApiB
     out->on_lobby_update.tag = VELKO_PRESENT;
     out->on_lobby_update.fn = never;
     out->init_error.tag = VELKO_PRESENT;
-    out->init_error.value = test_string("bad cfg");
+    out->init_error.value = own_string("bad cfg");
 }

@@ -68,10 +68,9 @@ void VELKO_CALL submit(void* record, const void*) {
 }  // namespace
 
 int main() {
-    test::TestDevice dev;
-    if (!dev.open()) return 1;
+    velko::test::TestDevice dev{velko::test::kWidth, velko::test::kHeight};
     build_mesh();
-    auto s = new_velko3d(dev.device);
+    auto s = new_velko3d(dev.device());
     if (!s) return 2;
     std::vector<TextureKey> textures;
     const Plugin3dCall calls[1] = {{&submit, &textures}};
@@ -79,18 +78,17 @@ int main() {
     QueryPerformanceFrequency(&freq);
     std::vector<double> ms;
     for (int f = 0; f < kFrames + kSkipFrames; ++f) {
-        dev.device->BeginScene();
+        dev.device()->BeginScene();
         QueryPerformanceCounter(&t0);
-        run_3d_pass(**s, dev.device, calls, nullptr);
+        run_3d_pass(**s, dev.device(), calls, nullptr);
         QueryPerformanceCounter(&t1);
-        dev.device->EndScene();
-        dev.device->Present(nullptr, nullptr, nullptr, nullptr);
+        dev.device()->EndScene();
+        dev.device()->Present(nullptr, nullptr, nullptr, nullptr);
         if (f >= kSkipFrames) ms.push_back(double(t1.QuadPart - t0.QuadPart) * 1000.0 / double(freq.QuadPart));
     }
     std::sort(ms.begin(), ms.end());
     std::printf("3D pass, %d commands, %d vertices, %d frames: median %.3f ms, p90 %.3f ms\n", kCommands,
                 kCommands * kVerticesPerCommand, kFrames, ms[ms.size() / 2], ms[ms.size() * 9 / 10]);
     destroy_velko3d(*s);
-    dev.close();
     return 0;
 }

@@ -13,7 +13,7 @@
 namespace velko::v3d {
 namespace {
 
-using test::near_rgb;
+using test::rgb_near;
 
 constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 constexpr std::uint32_t kClear = test::kClearColor, kWall = test::kWallColor, kGreen = 0x0000FF00, kBlue = 0x000000FF;
@@ -110,26 +110,22 @@ void VELKO_CALL fake_render_3d(void* record, const void*) {
 class Backend3d : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dev.open());
         for (auto& s : g_scripts) s = PluginScript{};
-        auto s = new_velko3d(dev.device);
+        auto s = new_velko3d(dev.device());
         ASSERT_TRUE(s.ok()) << s.error().full_text();
         state = *s;
     }
-    void TearDown() override {
-        destroy_velko3d(state);
-        dev.close();
-    }
+    void TearDown() override { destroy_velko3d(state); }
     void frame() {
         const Plugin3dCall calls[2] = {{&fake_render_3d<0>, &textures[0]}, {&fake_render_3d<1>, &textures[1]}};
-        run_3d_pass(*state, dev.device, calls, nullptr);
+        run_3d_pass(*state, dev.device(), calls, nullptr);
     }
     void skip_initial_frames() {
         for (int i = 0; i < kSkipFrames; ++i) frame();
     }
-    void draw_game_wall() { test::draw_game_wall(dev.device); }
+    void draw_game_wall() { test::draw_game_wall(dev.device()); }
 
-    test::TestDevice dev;
+    test::TestDevice dev{test::kWidth, test::kHeight};
     Velko3D* state = nullptr;
     std::vector<TextureKey> textures[2];
 };
@@ -223,7 +219,7 @@ TEST_F(Backend3d, LoadsOfAPluginThatIsGoneAreWithdrawn) {
     g_scripts[1].queue_load = true;
     frame();
     const Plugin3dCall only_second[1] = {{&fake_render_3d<1>, &textures[1]}};
-    run_3d_pass(*state, dev.device, only_second, nullptr);
+    run_3d_pass(*state, dev.device(), only_second, nullptr);
     // Wait for the second plug-in's load; the first one's ran alongside it.
     for (int i = 0; i < 1000; ++i) {
         {
@@ -245,7 +241,7 @@ TEST_F(Backend3d, LoadsOfAPluginThatIsGoneAreWithdrawn) {
 }
 
 TEST_F(Backend3d, FindTextureErrorTexts) {
-    insert_user_texture(*state, 5, *create_asset_texture(dev.device, nullptr, 0, 1, 1));
+    insert_user_texture(*state, 5, *create_asset_texture(dev.device(), nullptr, 0, 1, 1));
     EXPECT_TRUE(find_texture(*state, TextureKey{VELKO_TEXTURE_KIND_USER, 0, 5}).ok());
     EXPECT_EQ(find_texture(*state, TextureKey{VELKO_TEXTURE_KIND_USER, 0, 7}).error().full_text(),
               "Texture User 7 doesn't exist");
@@ -262,7 +258,7 @@ TEST_F(Backend3d, TexturedCubeIsDrawnInsideTheSceneWithDepthAndOverlayOnTop) {
     g_scripts[0].requests.push_back(pixel_request(managed(50), 1, 1, {0xFF000000 | kGreen}));
     g_scripts[0].cube = true;
     g_scripts[1].overlay_quad = true;
-    dev.device->BeginScene();
+    dev.device()->BeginScene();
     for (int i = 0; i < kSkipFrames; ++i) {
         draw_game_wall();
         frame();
@@ -270,7 +266,7 @@ TEST_F(Backend3d, TexturedCubeIsDrawnInsideTheSceneWithDepthAndOverlayOnTop) {
     }
     draw_game_wall();
     // Odd game state that the pass must give back.
-    auto* d = dev.device;
+    auto* d = dev.device();
     d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
     d->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
     d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_ADD);
@@ -300,34 +296,34 @@ TEST_F(Backend3d, TexturedCubeIsDrawnInsideTheSceneWithDepthAndOverlayOnTop) {
     EXPECT_EQ(std::memcmp(&after, &gw, sizeof gw), 0);
 
     EXPECT_EQ(dev.pixel(20, 32), kWall) << "behind the game's wall";
-    EXPECT_TRUE(near_rgb(dev.pixel(44, 32), kGreen)) << std::hex << dev.pixel(44, 32);
+    EXPECT_TRUE(rgb_near(dev.pixel(44, 32), kGreen)) << std::hex << dev.pixel(44, 32);
     EXPECT_EQ(dev.pixel(60, 4), kClear);
 
     const float camera[32] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,
                               1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     auto r = render_overlay_3d(*state, d, true, camera);
     ASSERT_TRUE(r.ok()) << r.error().full_text();
-    EXPECT_TRUE(near_rgb(dev.pixel(16, 32), kBlue)) << std::hex << dev.pixel(16, 32);
+    EXPECT_TRUE(rgb_near(dev.pixel(16, 32), kBlue)) << std::hex << dev.pixel(16, 32);
     EXPECT_EQ(dev.pixel(4, 4), kWall);
     d->GetRenderState(D3DRS_ZENABLE, &v);
     EXPECT_EQ(v, DWORD(TRUE));
-    dev.device->EndScene();
+    dev.device()->EndScene();
 }
 
 TEST_F(Backend3d, OverlayPassWithoutSaveStateLeavesItsStateInPlace) {
     g_scripts[1].overlay_quad = true;
     skip_initial_frames();
     frame();
-    dev.device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    dev.device()->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     const float camera[32] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,
                               1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    dev.device->BeginScene();
-    ASSERT_TRUE(render_overlay_3d(*state, dev.device, false, camera).ok());
-    dev.device->EndScene();
+    dev.device()->BeginScene();
+    ASSERT_TRUE(render_overlay_3d(*state, dev.device(), false, camera).ok());
+    dev.device()->EndScene();
     DWORD v = 0;
-    dev.device->GetRenderState(D3DRS_ALPHABLENDENABLE, &v);
+    dev.device()->GetRenderState(D3DRS_ALPHABLENDENABLE, &v);
     EXPECT_EQ(v, DWORD(TRUE));
-    dev.device->GetRenderState(D3DRS_ZENABLE, &v);
+    dev.device()->GetRenderState(D3DRS_ZENABLE, &v);
     EXPECT_EQ(v, DWORD(FALSE));
     EXPECT_EQ(state->game_state_block, nullptr);
 }
@@ -343,13 +339,13 @@ TEST_F(Backend3d, BadCommandsAndUnknownTexturesAreSkipped) {
     bad.fill_mode = 9;
     vec_push(l.commands, bad);
     vec_push(l.commands, command(VELKO_PRIMITIVE_TRIANGLES, 1000, 3, managed(0)));  // past the vertices
-    dev.device->BeginScene();
-    dev.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000 | kClear, 1.0f, 0);
-    auto r = render_scene_3d(*state, dev.device);
-    dev.device->EndScene();
+    dev.device()->BeginScene();
+    dev.device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000 | kClear, 1.0f, 0);
+    auto r = render_scene_3d(*state, dev.device());
+    dev.device()->EndScene();
     ASSERT_TRUE(r.ok()) << r.error().full_text();
     EXPECT_EQ(dev.pixel(16, 32), kClear);
-    EXPECT_TRUE(near_rgb(dev.pixel(48, 32), kGreen));
+    EXPECT_TRUE(rgb_near(dev.pixel(48, 32), kGreen));
     EXPECT_EQ(log.count("Texture Managed 99 doesn't exist"), 1u);
     EXPECT_EQ(log.count("Skipped 2 draw command(s)"), 1u);
 }
@@ -362,13 +358,13 @@ TEST_F(Backend3d, VertexBufferGrowsWithMarginAndIsKept) {
     put_vertices(l, many);
     vec_push(l.commands, command(VELKO_PRIMITIVE_POINTS, 16385, 0, managed(0)));
     ASSERT_EQ(l.used_vertex_bytes, 0x60018u);
-    dev.device->BeginScene();
-    ASSERT_TRUE(render_scene_3d(*state, dev.device).ok());
+    dev.device()->BeginScene();
+    ASSERT_TRUE(render_scene_3d(*state, dev.device()).ok());
     EXPECT_EQ(state->vertex_buffer_capacity, 0x66018u);
     begin_3d_frame(*state);
     put_quad(l, 0, 0, 1, 1, 0.5f, 0xFFFFFFFF, managed(0));
-    ASSERT_TRUE(render_scene_3d(*state, dev.device).ok());
-    dev.device->EndScene();
+    ASSERT_TRUE(render_scene_3d(*state, dev.device()).ok());
+    dev.device()->EndScene();
     D3DVERTEXBUFFER_DESC vd{};
     static_cast<IDirect3DVertexBuffer9*>(state->vertex_buffer)->GetDesc(&vd);
     EXPECT_EQ(vd.Size, 0x66018u);
@@ -380,7 +376,7 @@ TEST_F(Backend3d, TwentyResetsReleaseAndRebuildAndDrawingResumes) {
     // Grow the index buffer so the rebuild must keep the grown capacity.
     state->index_buffer_capacity = 0x20000;
     for (int i = 0; i < 20; ++i) {
-        insert_user_texture(*state, 3, *create_asset_texture(dev.device, nullptr, 0, 1, 1));
+        insert_user_texture(*state, 3, *create_asset_texture(dev.device(), nullptr, 0, 1, 1));
         reset_3d_backend(*state);
         EXPECT_EQ(state->vertex_buffer, nullptr);
         ASSERT_EQ(dev.reset(), D3D_OK) << "reset " << i;
@@ -400,16 +396,16 @@ TEST_F(Backend3d, TwentyResetsReleaseAndRebuildAndDrawingResumes) {
     EXPECT_EQ(test::read_texels(*t), std::vector<std::uint32_t>{0xFF000000 | kGreen});
 
     g_scripts[0].cube = true;
-    dev.device->BeginScene();
+    dev.device()->BeginScene();
     for (int i = 0; i < 4; ++i) {
-        dev.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000 | kClear, 1.0f, 0);
+        dev.device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000 | kClear, 1.0f, 0);
         frame();
         EXPECT_EQ(dev.pixel(32, 32), kClear);
     }
-    dev.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000 | kClear, 1.0f, 0);
+    dev.device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000 | kClear, 1.0f, 0);
     frame();
-    EXPECT_TRUE(near_rgb(dev.pixel(32, 32), kGreen));
-    dev.device->EndScene();
+    EXPECT_TRUE(rgb_near(dev.pixel(32, 32), kGreen));
+    dev.device()->EndScene();
     ASSERT_EQ(dev.reset(), D3DERR_INVALIDCALL) << "a live default-pool object must block Reset";
     reset_3d_backend(*state);
     EXPECT_EQ(dev.reset(), D3D_OK);

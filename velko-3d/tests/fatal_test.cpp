@@ -36,15 +36,14 @@ void VELKO_CALL one_point(void* record, const void*) {
 // pass cannot make its backup of the game's state.
 void scene_pass_while_the_game_records() {
     set_fatal_hook(&print_fatal);
-    test::TestDevice dev;
-    if (!dev.open()) std::exit(3);
-    auto s = new_velko3d(dev.device);
+    test::TestDevice dev{test::kWidth, test::kHeight};
+    auto s = new_velko3d(dev.device());
     if (!s) std::exit(4);
     std::vector<TextureKey> textures;
     const Plugin3dCall calls[1] = {{&one_point, &textures}};
-    for (int i = 0; i < kSkipFrames; ++i) run_3d_pass(**s, dev.device, calls, nullptr);
-    dev.device->BeginStateBlock();
-    run_3d_pass(**s, dev.device, calls, nullptr);
+    for (int i = 0; i < kSkipFrames; ++i) run_3d_pass(**s, dev.device(), calls, nullptr);
+    dev.device()->BeginStateBlock();
+    run_3d_pass(**s, dev.device(), calls, nullptr);
     std::exit(0);
 }
 

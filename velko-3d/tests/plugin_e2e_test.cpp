@@ -66,9 +66,8 @@ TEST(CubePlugin, DrawsLoadsAndPollsThroughTheRecord) {
     init(&object, &bundle);
     ASSERT_EQ(object.render_3d.tag, VELKO_PRESENT);
 
-    test::TestDevice dev;
-    ASSERT_TRUE(dev.open());
-    auto made = new_velko3d(dev.device);
+    test::TestDevice dev{test::kWidth, test::kHeight};
+    auto made = new_velko3d(dev.device());
     ASSERT_TRUE(made.ok());
     Velko3D& state = **made;
     std::vector<TextureKey> textures;
@@ -77,18 +76,18 @@ TEST(CubePlugin, DrawsLoadsAndPollsThroughTheRecord) {
                               1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     CubePluginStatus st{};
     for (int frame = 0; frame < 1000; ++frame) {
-        dev.device->BeginScene();
-        test::draw_game_wall(dev.device);
-        run_3d_pass(state, dev.device, calls, nullptr);
-        ASSERT_TRUE(render_overlay_3d(state, dev.device, true, camera).ok());
-        dev.device->EndScene();
+        dev.device()->BeginScene();
+        test::draw_game_wall(dev.device());
+        run_3d_pass(state, dev.device(), calls, nullptr);
+        ASSERT_TRUE(render_overlay_3d(state, dev.device(), true, camera).ok());
+        dev.device()->EndScene();
         status(&st);
         if (frame > kSkipFrames && st.texture_outcome >= 0 && st.mesh_outcome >= 0 && st.bad_mesh_outcome >= 0) break;
         Sleep(1);
     }
     EXPECT_EQ(dev.pixel(20, 20), test::kWallColor) << "the wall hides the cube's left part";
-    EXPECT_TRUE(test::near_rgb(dev.pixel(44, 32), 0x0000FF00)) << std::hex << dev.pixel(44, 32);
-    EXPECT_TRUE(test::near_rgb(dev.pixel(16, 32), 0x000000FF)) << "overlay list on top";
+    EXPECT_TRUE(test::rgb_near(dev.pixel(44, 32), 0x0000FF00)) << std::hex << dev.pixel(44, 32);
+    EXPECT_TRUE(test::rgb_near(dev.pixel(16, 32), 0x000000FF)) << "overlay list on top";
     EXPECT_EQ(dev.pixel(60, 4), test::kClearColor);
 
     EXPECT_EQ(st.texture_outcome, 0);
@@ -106,7 +105,6 @@ TEST(CubePlugin, DrawsLoadsAndPollsThroughTheRecord) {
     begin_3d_frame(state);
     EXPECT_FALSE(find_texture(state, TextureKey{VELKO_TEXTURE_KIND_MANAGED, 0, st.texture_key_id}).ok());
     destroy_velko3d(&state);
-    dev.close();
     object.name.vtable->destroy(&object.name);
     FreeLibrary(dll);
 }

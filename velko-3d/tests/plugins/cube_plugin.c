@@ -5,79 +5,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "velko/velko_3d.h"
+#include "tests/support/plugin_side_3d.h"
 
 VELKO_DECLARE_API_VERSION;
-
-static void VELKO_CALL own_destroy(void* p) {
-    VelkoVec* v = (VelkoVec*)p;
-    if (v->cap) free(v->ptr);
-    v->ptr = NULL;
-    v->len = v->cap = 0;
-}
-static uint8_t VELKO_CALL own_grow_bytes(void* p, uint32_t cap);
-static const VelkoVecTable own_bytes = {VELKO_VEC_TABLE_MASK, NULL, NULL, own_destroy, own_grow_bytes, NULL};
-static uint8_t VELKO_CALL own_grow_bytes(void* p, uint32_t cap) {
-    VelkoVec* v = (VelkoVec*)p;
-    void* n;
-    if (cap <= v->cap) return 1;
-    n = realloc(v->cap ? v->ptr : NULL, cap);
-    if (!n) return 0;
-    v->ptr = n;
-    v->cap = cap;
-    return 1;
-}
-static int g_released_own = 0;
-static void VELKO_CALL own_destroy_counted(void* p) {
-    ++g_released_own;
-    own_destroy(p);
-}
-static const VelkoVecTable own_counted = {VELKO_VEC_TABLE_MASK, NULL, NULL, own_destroy_counted, NULL, NULL};
-
-static VelkoVec own_copy(const void* data, uint32_t elements, uint32_t size) {
-    VelkoVec v;
-    v.ptr = malloc((elements * size) != 0 ? elements * size : 1);
-    memcpy(v.ptr, data, elements * size);
-    v.len = v.cap = elements;
-    v.vtable = &own_counted;
-    return v;
-}
-
-/* Appends through the vector's own table (the host's for the record's). */
-static int push(VelkoVec* v, const void* item, uint32_t size) {
-    if (v->len == v->cap) {
-        uint32_t want = v->cap < 4 ? 4 : v->cap * 2;
-        if (!v->vtable->grow_to(v, want)) return 0;
-    }
-    memcpy((uint8_t*)v->ptr + v->len * size, item, size);
-    ++v->len;
-    return 1;
-}
-static void push_bytes(VelkoVec* v, const void* data, uint32_t n) {
-    uint32_t i;
-    for (i = 0; i < n; ++i) push(v, (const uint8_t*)data + i, 1);
-}
-/* Vertices go over the front of the buffer, after this frame's used bytes. */
-static void put_vertices(DrawList* l, const Vertex3D* v, uint32_t n) {
-    uint32_t bytes = n * (uint32_t)sizeof(Vertex3D);
-    while (l->vertices.len < l->used_vertex_bytes + bytes) {
-        uint8_t zero = 0;
-        push(&l->vertices, &zero, 1);
-    }
-    memcpy((uint8_t*)l->vertices.ptr + l->used_vertex_bytes, v, bytes);
-    l->used_vertex_bytes += bytes;
-}
-static void put_command(DrawList* l, uint32_t primitive, uint32_t vc, uint32_t ic, TextureKey key) {
-    DrawCommand c;
-    memset(&c, 0, sizeof c);
-    c.world[0] = c.world[5] = c.world[10] = c.world[15] = 1.0f;
-    c.vertex_count = vc;
-    c.index_count = ic;
-    c.fill_mode = 3;
-    c.texture = key;
-    c.primitive = primitive;
-    push(&l->commands, &c, sizeof c);
-}
 
 static void with_lock(VelkoSharedPtr results, void (*fn)(VelkoMap* map, void* ctx), void* ctx) {
     VelkoMapLock* lock = (VelkoMapLock*)results.value;
@@ -149,16 +79,6 @@ static void take_finished(VelkoMap* map, void* ctx) {
     }
 }
 
-static VelkoString own_string(const char* text) {
-    VelkoString s;
-    uint32_t n = (uint32_t)strlen(text);
-    s.ptr = (uint8_t*)malloc(n ? n : 1);
-    memcpy(s.ptr, text, n);
-    s.len = s.cap = n;
-    s.vtable = &own_counted;
-    return s;
-}
-
 static void queue_mesh(Velko3D* s, uint64_t id, const char* path, uint32_t flip) {
     MeshLoadRequest m;
     Register reg;
@@ -174,7 +94,6 @@ static void queue_mesh(Velko3D* s, uint64_t id, const char* path, uint32_t flip)
 
 static void VELKO_CALL render_3d(void* record, const void* host_context) {
     Velko3D* s = (Velko3D*)record;
-    TextureKey key;
     (void)host_context;
     if (g_frames++ == 0) {
         uint32_t green = 0xFF00FF00u;
@@ -231,11 +150,8 @@ static void VELKO_CALL render_3d(void* record, const void* host_context) {
             v[i].u = v[i].v = 0.5f;
         }
         put_vertices(&s->scene_list, v, 8);
-        push_bytes(&s->scene_list.indices, idx, sizeof idx);
-        key.kind = VELKO_TEXTURE_KIND_MANAGED;
-        key._pad = 0;
-        key.id = g_texture_key_id;
-        put_command(&s->scene_list, VELKO_PRIMITIVE_TRIANGLES, 8, 36, key);
+        put_indices(&s->scene_list, idx, 36);
+        put_command(&s->scene_list, VELKO_PRIMITIVE_TRIANGLES, 8, 36, managed_texture(g_texture_key_id));
     }
     /* A blue quad on the overlay list, over the game's wall. */
     {
@@ -251,11 +167,8 @@ static void VELKO_CALL render_3d(void* record, const void* host_context) {
             q[i].u = q[i].v = 0;
         }
         put_vertices(&s->overlay_list, q, 4);
-        push_bytes(&s->overlay_list.indices, idx, sizeof idx);
-        key.kind = VELKO_TEXTURE_KIND_MANAGED;
-        key._pad = 0;
-        key.id = 0;
-        put_command(&s->overlay_list, VELKO_PRIMITIVE_TRIANGLES, 4, 6, key);
+        put_indices(&s->overlay_list, idx, 6);
+        put_command(&s->overlay_list, VELKO_PRIMITIVE_TRIANGLES, 4, 6, managed_texture(0));
     }
 }
 
@@ -279,18 +192,14 @@ VELKO_PLUGIN_EXPORT void VELKO_CALL cube_plugin_status(CubePluginStatus* out) {
     out->texture_width = g_texture_width;
     out->mesh_indices = g_mesh_indices;
     out->mesh_texcoords = g_mesh_texcoords;
-    out->released_own = g_released_own;
+    out->released_own = (int)own_releases;
 }
 
 VELKO_PLUGIN_EXPORT void VELKO_CALL init(VelkoPluginObject* out, const VelkoApiBundle* api) {
-    static const char name[] = "cube";
     (void)api;
     memset(out, 0, sizeof *out);
-    out->name.ptr = (uint8_t*)malloc(sizeof name);
-    memcpy(out->name.ptr, name, sizeof name - 1);
-    out->name.len = out->name.cap = sizeof name - 1;
-    out->name.vtable = &own_bytes;
-    out->subtitle.vtable = &own_bytes;
+    out->name = own_string("cube");
+    out->subtitle.vtable = &own_table;
     out->on_lobby_update.tag = out->on_quest_update.tag = VELKO_ABSENT;
     out->on_quest_ending_update.tag = out->on_quest_complete_update.tag = VELKO_ABSENT;
     out->on_save.tag = out->manager_ui.tag = out->overlay_ui.tag = VELKO_ABSENT;
