@@ -8,16 +8,19 @@
 #include <d3d9.h>
 #include <shellapi.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <tuple>
 #include <string>
 #include <vector>
 
+#include "driver_traits.hpp"
 #include "input_script.hpp"
 #include "offsets.hpp"
 #include "scene.hpp"
@@ -54,6 +57,15 @@ struct Options {
     bool send_messages = false;
     bool report_camera = false;
     bool still = false;
+    // What a real game or driver may do that the plain run does not.
+    bool window_thread = false;
+    int recreate_device_every = 0;
+    bool second_device = false;
+    int lost_at = -1;
+    int lost_frames = 0;
+    bool ansi_window = false;
+    bool keep_transforms = false;
+    bool unhookable_reset = false;
     // (frame, file): the picture right after that frame's Present.
     std::vector<std::pair<int, std::wstring>> screenshots_at;
 };
@@ -85,7 +97,9 @@ std::string hex(std::uintptr_t v) {
         " [--manager PATH] [--manager-first|--manager-after] [--module-delay MS] [--dir FOLDER] [--input FILE] "
         "[--linger MS]"
         " [--wait-for-hooks] [--reset-before-present] [--invalid-reset] [--unhookable-quest-complete] [--send-messages]"
-        " [--report-camera] [--still] [--screenshot-at FRAME FILE]...");
+        " [--report-camera] [--still] [--screenshot-at FRAME FILE]... [--window-thread] [--recreate-device-every N]"
+        " [--second-device] [--lost-device FRAME FRAMES] [--ansi-window] [--stateblocks-keep-transforms]"
+        " [--unhookable-reset]");
     quit(64);
 }
 
@@ -143,6 +157,21 @@ Options parse_options() {
             o.report_camera = true;
         else if (a == L"--still")
             o.still = true;
+        else if (a == L"--window-thread")
+            o.window_thread = true;
+        else if (a == L"--recreate-device-every")
+            o.recreate_device_every = number(i);
+        else if (a == L"--second-device")
+            o.second_device = true;
+        else if (a == L"--lost-device") {
+            o.lost_at = number(i);
+            o.lost_frames = number(i);
+        } else if (a == L"--ansi-window")
+            o.ansi_window = true;
+        else if (a == L"--stateblocks-keep-transforms")
+            o.keep_transforms = true;
+        else if (a == L"--unhookable-reset")
+            o.unhookable_reset = true;
         else if (a == L"--screenshot-at") {
             int frame = number(i);
             o.screenshots_at.emplace_back(frame, value(i));
@@ -220,49 +249,95 @@ std::string existing_manager_folders(const std::wstring& folder) {
 // Messages the game posted (or sent) and not yet received, as (message,
 // wparam, lparam).
 using PostedMessage = std::tuple<UINT, WPARAM, LPARAM>;
+std::mutex g_posted_mutex;  // the window may have a thread of its own
 std::multiset<PostedMessage> g_posted_pending;
 int g_posted = 0;
 int g_posted_received = 0;
 // Scripted input is sent straight to the window procedure instead of queued.
 bool g_send_messages = false;
+// The window's class, its procedure and its message loop are the ANSI ones.
+bool g_ansi = false;
 
 void post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    g_posted_pending.insert({msg, wp, lp});
-    ++g_posted;
+    {
+        std::lock_guard lock(g_posted_mutex);
+        g_posted_pending.insert({msg, wp, lp});
+        ++g_posted;
+    }
     if (g_send_messages) {
-        SendMessageW(hwnd, msg, wp, lp);
-    } else if (!PostMessageW(hwnd, msg, wp, lp)) {
+        g_ansi ? SendMessageA(hwnd, msg, wp, lp) : SendMessageW(hwnd, msg, wp, lp);
+    } else if (!(g_ansi ? PostMessageA(hwnd, msg, wp, lp) : PostMessageW(hwnd, msg, wp, lp))) {
+        std::lock_guard lock(g_posted_mutex);
         --g_posted;
         g_posted_pending.erase(g_posted_pending.find({msg, wp, lp}));
     }
 }
 
-LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (auto it = g_posted_pending.find({msg, wp, lp}); it != g_posted_pending.end()) {
-        g_posted_pending.erase(it);
-        ++g_posted_received;
+// A character as the game's window gets it: one UTF-16 unit at a time, or the
+// bytes of the ANSI code page for an ANSI window.
+void post_char(HWND hwnd, std::uint32_t code) {
+    wchar_t units[2];
+    int n = 1;
+    if (code >= 0x10000) {
+        units[0] = wchar_t(0xD800 + ((code - 0x10000) >> 10));
+        units[1] = wchar_t(0xDC00 + ((code - 0x10000) & 0x3FF));
+        n = 2;
+    } else {
+        units[0] = wchar_t(code);
+    }
+    if (!g_ansi) {
+        for (int i = 0; i < n; ++i) post(hwnd, WM_CHAR, units[i], 1);
+        return;
+    }
+    char bytes[8];
+    const int len = WideCharToMultiByte(CP_ACP, 0, units, n, bytes, sizeof bytes, nullptr, nullptr);
+    for (int i = 0; i < len; ++i) post(hwnd, WM_CHAR, static_cast<unsigned char>(bytes[i]), 1);
+}
+
+LRESULT on_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    {
+        std::lock_guard lock(g_posted_mutex);
+        if (auto it = g_posted_pending.find({msg, wp, lp}); it != g_posted_pending.end()) {
+            g_posted_pending.erase(it);
+            ++g_posted_received;
+        }
     }
     switch (msg) {
         case WM_CHAR: emit("GAME wm_char " + std::to_string(static_cast<unsigned>(wp))); return 0;
         case WM_CLOSE: DestroyWindow(hwnd); return 0;
         case WM_DESTROY: PostQuitMessage(0); return 0;
-        default: return DefWindowProcW(hwnd, msg, wp, lp);
+        default: return g_ansi ? DefWindowProcA(hwnd, msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
     }
 }
 
+LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return on_message(hwnd, msg, wp, lp); }
+
 HWND create_window() {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = window_proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = L"VelkoStandinGame";
-    RegisterClassExW(&wc);
     RECT r{0, 0, kWidth, kHeight};
     DWORD style = WS_OVERLAPPEDWINDOW & ~WS_THICKFRAME & ~WS_MAXIMIZEBOX;
     AdjustWindowRect(&r, style, FALSE);
-    HWND hwnd = CreateWindowExW(0, wc.lpszClassName, L"Stand-in game", style, 40, 40, r.right - r.left,
-                                r.bottom - r.top, nullptr, nullptr, wc.hInstance, nullptr);
+    HWND hwnd = nullptr;
+    if (g_ansi) {
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = window_proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = "VelkoStandinGameAnsi";
+        RegisterClassExA(&wc);
+        hwnd = CreateWindowExA(0, wc.lpszClassName, "Stand-in game", style, 40, 40, r.right - r.left, r.bottom - r.top,
+                               nullptr, nullptr, wc.hInstance, nullptr);
+    } else {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = window_proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = L"VelkoStandinGame";
+        RegisterClassExW(&wc);
+        hwnd = CreateWindowExW(0, wc.lpszClassName, L"Stand-in game", style, 40, 40, r.right - r.left, r.bottom - r.top,
+                               nullptr, nullptr, wc.hInstance, nullptr);
+    }
     if (!hwnd) {
         emit("GAME error cannot create window");
         quit(4);
@@ -271,6 +346,76 @@ HWND create_window() {
     SetForegroundWindow(hwnd);
     UpdateWindow(hwnd);
     return hwnd;
+}
+
+// False once the window's thread saw WM_QUIT.
+bool pump_messages() {
+    MSG msg;
+    while (g_ansi ? PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) : PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) return false;
+        TranslateMessage(&msg);
+        g_ansi ? DispatchMessageA(&msg) : DispatchMessageW(&msg);
+    }
+    return true;
+}
+
+// The game copies text to the clipboard, its window becoming the owner, and
+// reads it back. True when both steps went through.
+bool clipboard_round_trip(HWND hwnd, int n) {
+    if (!OpenClipboard(hwnd)) return false;
+    EmptyClipboard();
+    const std::wstring text = L"game " + std::to_wstring(n);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    bool ok = false;
+    if (memory) {
+        std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+        GlobalUnlock(memory);
+        ok = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+        if (!ok) GlobalFree(memory);
+    }
+    CloseClipboard();
+    if (!ok || !OpenClipboard(hwnd)) return false;
+    ok = GetClipboardData(CF_UNICODETEXT) != nullptr;
+    CloseClipboard();
+    return ok;
+}
+
+// The window and its message loop on a thread of their own, while the game
+// renders on the first: mouse input arrives all the time and the game keeps
+// copying text to the clipboard and reading it back.
+struct WindowThread {
+    HWND hwnd = nullptr;
+    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<bool> open{true};
+    std::atomic<bool> stop{false};
+    std::atomic<int> round_trips{0};
+};
+WindowThread g_window_thread;
+
+DWORD WINAPI window_thread_main(LPVOID) {
+    WindowThread& t = g_window_thread;
+    t.hwnd = create_window();
+    SetEvent(t.ready);
+    for (int n = 0; !t.stop.load(); ++n) {
+        if (!pump_messages()) break;
+        if (clipboard_round_trip(t.hwnd, n)) ++t.round_trips;
+        const LPARAM at = MAKELPARAM(static_cast<short>(n % kWidth), static_cast<short>(kHeight / 2));
+        g_ansi ? PostMessageA(t.hwnd, WM_MOUSEMOVE, 0, at) : PostMessageW(t.hwnd, WM_MOUSEMOVE, 0, at);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+    }
+    t.open = false;
+    return 0;
+}
+
+HWND start_window_thread() {
+    HANDLE thread = CreateThread(nullptr, 0, window_thread_main, nullptr, 0, nullptr);
+    if (!thread) {
+        emit("GAME error cannot start the window thread");
+        quit(4);
+    }
+    CloseHandle(thread);
+    WaitForSingleObject(g_window_thread.ready, INFINITE);
+    return g_window_thread.hwnd;
 }
 
 D3DPRESENT_PARAMETERS present_parameters(HWND hwnd) {
@@ -393,15 +538,7 @@ void apply_input(HWND hwnd, const InputEvent& ev) {
             SendInput(1, &in, sizeof in);
             break;
         }
-        case InputKind::Char:
-            if (ev.code >= 0x10000) {
-                std::uint32_t v = ev.code - 0x10000;
-                post(hwnd, WM_CHAR, 0xD800 + (v >> 10), 1);
-                post(hwnd, WM_CHAR, 0xDC00 + (v & 0x3FF), 1);
-            } else {
-                post(hwnd, WM_CHAR, ev.code, 1);
-            }
-            break;
+        case InputKind::Char: post_char(hwnd, ev.code); break;
         case InputKind::Move: post(hwnd, WM_MOUSEMOVE, 0, mouse_lp()); break;
         case InputKind::ButtonDown:
         case InputKind::ButtonUp: {
@@ -424,16 +561,6 @@ void apply_input(HWND hwnd, const InputEvent& ev) {
             break;
         }
     }
-}
-
-bool pump_messages() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) return false;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    return true;
 }
 
 bool save_screenshot(IDirect3DDevice9* device, const std::wstring& file) {
@@ -525,12 +652,87 @@ std::string changed_names(const std::vector<Watched>& places) {
     return out.empty() ? "none" : out;
 }
 
+void bind_device(std::vector<Module>& modules, IDirect3DDevice9* device) {
+    g_device_record.device = device;
+    for (Module& m : modules)
+        *m.at<std::uint32_t>(m.offsets->d3d_device) =
+            m.offsets == &kHighGrade ? static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(device))
+                                     : static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&g_device_record));
+}
+
+// World, view and projection, which the game expects to find as it left them.
+struct Transforms {
+    D3DMATRIX m[3];
+};
+constexpr D3DTRANSFORMSTATETYPE kTransformKinds[] = {D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION};
+constexpr const char* kTransformNames[] = {"world", "view", "projection"};
+
+Transforms read_transforms(IDirect3DDevice9* device) {
+    Transforms t{};
+    for (int i = 0; i < 3; ++i) device->GetTransform(kTransformKinds[i], &t.m[i]);
+    return t;
+}
+
+int g_transform_reports = 0;
+
+int changed_transforms(IDirect3DDevice9* device, const Transforms& before, const char* after_what, int frame) {
+    const Transforms now = read_transforms(device);
+    int changed = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::memcmp(&now.m[i], &before.m[i], sizeof(D3DMATRIX)) == 0) continue;
+        ++changed;
+        if (++g_transform_reports <= 5)
+            emit(std::string("GAME transform_mismatch frame=") + std::to_string(frame) + " after=" + after_what +
+                 " matrix=" + kTransformNames[i]);
+    }
+    return changed;
+}
+
+// Another device in the same process (a second view of the game, a video
+// player), on a small window of its own, presenting every frame after the
+// game's and reset every few frames.
+struct SecondDevice {
+    HWND hwnd = nullptr;
+    IDirect3D9* d3d = nullptr;
+    IDirect3DDevice9* device = nullptr;
+};
+
+SecondDevice create_second_device() {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"VelkoStandinSecondView";
+    RegisterClassExW(&wc);
+    SecondDevice s;
+    s.hwnd = CreateWindowExW(0, wc.lpszClassName, L"Second view", WS_OVERLAPPED | WS_VISIBLE, 900, 40, 320, 240,
+                             nullptr, nullptr, wc.hInstance, nullptr);
+    if (!s.hwnd) {
+        emit("GAME error cannot create the second window");
+        quit(4);
+    }
+    s.device = create_device(s.hwnd, &s.d3d);
+    return s;
+}
+
+void present_second_device(SecondDevice& s, int frame) {
+    s.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(0x40, 0x10, 0x10), 1.0f, 0);
+    HRESULT hr = s.device->Present(nullptr, nullptr, nullptr, nullptr);
+    if (FAILED(hr)) emit("GAME second_present_failed frame=" + std::to_string(frame) + " hr=" + hex(hr));
+    if (frame % 7 == 6) {
+        D3DPRESENT_PARAMETERS pp = present_parameters(s.hwnd);
+        hr = s.device->Reset(&pp);
+        if (FAILED(hr)) emit("GAME second_reset_failed frame=" + std::to_string(frame) + " hr=" + hex(hr));
+    }
+}
+
 int run() {
     Options opt = parse_options();
     if (!opt.dir.empty() && !SetCurrentDirectoryW(opt.dir.c_str())) usage("cannot enter " + narrow(opt.dir));
     start_watchdog();
     std::vector<InputEvent> input = read_input(opt.input);
     g_send_messages = opt.send_messages;
+    g_ansi = opt.ansi_window;
     const std::wstring folder = exe_folder();
 
     std::wstring manager_path = opt.manager.empty() ? L"" : full_path(opt.manager);
@@ -547,10 +749,14 @@ int run() {
     if (opt.edition == L"low" || opt.edition == L"both") modules.push_back(load_module(kLowGrade, folder));
     if (!manager_path.empty() && !opt.manager_first) load_manager(manager_path);
 
-    HWND hwnd = create_window();
+    HWND hwnd = opt.window_thread ? start_window_thread() : create_window();
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* device = create_device(hwnd, &d3d);
-    g_device_record.device = device;
+    if (opt.unhookable_reset && !put_reset_behind_read_only_thunk(device)) {
+        emit("GAME error cannot put Reset behind a thunk");
+        quit(5);
+    }
+    if (opt.keep_transforms || opt.lost_at >= 0) take_over_device_methods(device, opt.keep_transforms);
 
     // The unhooked checksums, taken before game_state lets anything hook.
     std::uint32_t reference[kSeedCount];
@@ -560,11 +766,9 @@ int run() {
     Camera camera = camera_at_frame(0, kWidth, kHeight);
     for (Module& m : modules) {
         *m.at<std::uint32_t>(m.offsets->hwnd) = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(hwnd));
-        *m.at<std::uint32_t>(m.offsets->d3d_device) =
-            m.offsets == &kHighGrade ? static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(device))
-                                     : static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&g_device_record));
         write_camera(m, camera);
     }
+    bind_device(modules, device);
     // The manager binds the low edition when both are loaded: the last one.
     const Module& bound = modules.back();
     if (opt.unhookable_quest_complete) make_quest_complete_unhookable(bound);
@@ -589,7 +793,7 @@ int run() {
     if (opt.wait_for_hooks) {
         bool seen = false;
         for (DWORD end = GetTickCount() + 20000; GetTickCount() < end && !seen;) {
-            pump_messages();
+            if (!opt.window_thread) pump_messages();
             bool d3d9 = d3d9_places[0].changed() && d3d9_places[1].changed();
             seen = d3d9 && (changed_names(game_places).find("rendering_stuff") != std::string::npos ||
                             message_boxes_seen() > 0);
@@ -610,13 +814,25 @@ int run() {
         }
     }
     std::size_t next_input = 0;
-    LONG_PTR wndproc = GetWindowLongPtrW(hwnd, GWLP_WNDPROC);
+    auto window_procedure = [&] {
+        return g_ansi ? GetWindowLongPtrA(hwnd, GWLP_WNDPROC) : GetWindowLongPtrW(hwnd, GWLP_WNDPROC);
+    };
+    LONG_PTR wndproc = window_procedure();
     bool window_open = true;
+    SecondDevice second;
+    if (opt.second_device) second = create_second_device();
+    std::vector<IDirect3D9*> earlier_d3d;  // one per device the game has let go of
+    int transform_mismatches = 0, lost_presents = 0;
     for (int frame = 0; frame < opt.frames && window_open; ++frame) {
         for (; next_input < input.size() && input[next_input].frame <= static_cast<std::uint32_t>(frame); ++next_input)
             apply_input(hwnd, input[next_input]);
-        window_open = pump_messages();
+        window_open = opt.window_thread ? g_window_thread.open.load() : pump_messages();
         if (!window_open) break;
+        if (frame == opt.lost_at) {
+            set_device_loss(DeviceLoss::Lost);
+            emit("GAME device_lost frame=" + std::to_string(frame));
+        }
+        const bool lost = opt.lost_at >= 0 && frame >= opt.lost_at && frame < opt.lost_at + opt.lost_frames;
         for (Module& m : modules) event_mismatches += call_events(m, frame);
 
         // Held still, every frame shows the picture of the first.
@@ -627,6 +843,7 @@ int run() {
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColor, 1.0f, 0);
         if (SUCCEEDED(device->BeginScene())) {
             draw_scene(device, camera, scene_frame);
+            const Transforms before_rendering = read_transforms(device);
             for (Module& m : modules) {
                 int i = frame % kSeedCount;
                 std::uint32_t got = m.at<std::remove_pointer_t<RenderFn>>(m.offsets->render_function)(seed_for(i));
@@ -636,8 +853,10 @@ int run() {
                          " expected=" + hex(reference[i]));
                 }
             }
+            transform_mismatches += changed_transforms(device, before_rendering, "rendering", frame);
             device->EndScene();
         }
+        const Transforms before_present = read_transforms(device);
         int stack_ok = 0;
         HRESULT hr = present_checked(device, static_cast<std::uint32_t>(frame % 4) * 4, &stack_ok);
         if (!stack_ok) ++stack_failures;
@@ -645,8 +864,11 @@ int run() {
             if (++present_failures <= 3) emit("GAME present_failed frame=" + std::to_string(frame) + " hr=" + hex(hr));
         } else {
             ++presented;
+            lost_presents += lost;
         }
-        LONG_PTR now = GetWindowLongPtrW(hwnd, GWLP_WNDPROC);
+        transform_mismatches += changed_transforms(device, before_present, "present", frame);
+        if (second.device) present_second_device(second, frame);
+        LONG_PTR now = window_procedure();
         if (now != wndproc) {
             emit("GAME wndproc_changed frame=" + std::to_string(frame));
             wndproc = now;
@@ -676,6 +898,27 @@ int run() {
                 ++reset_failures;
                 emit("GAME reset_failed frame=" + std::to_string(frame) + " hr=" + hex(rr));
             }
+        }
+        if (opt.lost_at >= 0 && frame + 1 == opt.lost_at + opt.lost_frames) {
+            // Usable again once the game resets it, as after a real loss.
+            set_device_loss(DeviceLoss::NotReset);
+            D3DPRESENT_PARAMETERS pp = present_parameters(hwnd);
+            HRESULT rr = device->Reset(&pp);
+            ++resets;
+            if (FAILED(rr)) {
+                ++reset_failures;
+                emit("GAME reset_failed frame=" + std::to_string(frame) + " hr=" + hex(rr));
+            }
+            set_device_loss(DeviceLoss::None);
+            emit("GAME device_reset_after_loss frame=" + std::to_string(frame));
+        }
+        if (opt.recreate_device_every > 0 && (frame + 1) % opt.recreate_device_every == 0 && frame + 1 < opt.frames) {
+            // The game lets go of its device and makes a new one instead of resetting it.
+            device->Release();
+            earlier_d3d.push_back(d3d);
+            device = create_device(hwnd, &d3d);
+            bind_device(modules, device);
+            emit("GAME device_recreated frame=" + std::to_string(frame));
         }
     }
     if (!opt.screenshot.empty())
@@ -708,6 +951,24 @@ int run() {
         emit(std::string("GAME manager_still_loaded ") + (GetModuleHandleW(name.c_str()) ? "yes" : "no"));
     }
     emit("GAME message_boxes " + std::to_string(message_boxes_seen()));
+    emit("GAME transform_mismatches " + std::to_string(transform_mismatches));
+    if (opt.lost_at >= 0) emit("GAME lost_presents " + std::to_string(lost_presents));
+    if (opt.window_thread) {
+        g_window_thread.stop = true;
+        emit("GAME clipboard_round_trips " + std::to_string(g_window_thread.round_trips.load()));
+    }
+    if (second.device) {
+        // The game's own last reference: nothing of anyone else's may be left.
+        emit("GAME second_device_release " + std::to_string(second.device->Release()));
+        second.d3d->Release();
+    }
+    if (opt.recreate_device_every > 0) {
+        // A device keeps its Direct3D object: one still held means a device
+        // the game let go of was never destroyed.
+        int alive = 0;
+        for (IDirect3D9* d : earlier_d3d) alive += d->Release() != 0;
+        emit("GAME devices_let_go " + std::to_string(earlier_d3d.size()) + " still_alive=" + std::to_string(alive));
+    }
     bool ok = presented == opt.frames && !present_failures && !stack_failures && !checksum_mismatches &&
               !event_mismatches && !state_mismatches && !reset_failures;
     emit(std::string("GAME result ") + (ok ? "ok" : "failed"));

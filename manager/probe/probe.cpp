@@ -1,7 +1,9 @@
 // A test build of the manager DLL whose GUI pass draws known content, picked
-// by VELKO_PROBE: "shapes" (probe_shapes.hpp) or "workload" (the reference
-// workload, printing overlay timings when collect_stats is on). Unset or
-// anything else: nothing, like the shipped DLL.
+// by VELKO_PROBE: "shapes" (probe_shapes.hpp), "workload" (the reference
+// workload, printing overlay timings when collect_stats is on), "input" (the
+// shapes, and a "PROBE pass" line per GUI pass with the text it received) or
+// "clipboard" (the shapes, and text copied to the clipboard in every pass).
+// Unset or anything else: nothing, like the shipped DLL.
 #include <windows.h>
 #include <d3d9.h>
 
@@ -103,6 +105,33 @@ void workload(Context& ctx) {
     work.ui(ctx);
 }
 
+// Code points as hexadecimal, so the line says what arrived whatever the console does with text.
+void input(Context& ctx) {
+    shapes(ctx);
+    std::string line = "PROBE pass";
+    for (const Event& e : ctx.input().events) {
+        if (e.kind != Event::Kind::Text) continue;
+        line += " text";
+        for (std::size_t i = 0; i < e.text.size();) {
+            const unsigned char b = static_cast<unsigned char>(e.text[i]);
+            const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+            std::uint32_t c = n == 1 ? b : b & (0x7F >> n);
+            for (std::size_t k = 1; k < n && i + k < e.text.size(); ++k) c = (c << 6) | (e.text[i + k] & 0x3F);
+            char buf[16];
+            std::snprintf(buf, sizeof buf, " %X", static_cast<unsigned>(c));
+            line += buf;
+            i += n;
+        }
+    }
+    print_line(line);
+}
+
+void clipboard(Context& ctx) {
+    static unsigned copies = 0;
+    shapes(ctx);
+    ctx.copy_text("probe " + std::to_string(++copies));
+}
+
 void choose_content() {
     char name[32] = {};
     DWORD n = GetEnvironmentVariableA("VELKO_PROBE", name, sizeof name);
@@ -111,6 +140,10 @@ void choose_content() {
         velko::set_overlay_gui_content(shapes);
     else if (std::strcmp(name, "workload") == 0)
         velko::set_overlay_gui_content(workload);
+    else if (std::strcmp(name, "input") == 0)
+        velko::set_overlay_gui_content(input);
+    else if (std::strcmp(name, "clipboard") == 0)
+        velko::set_overlay_gui_content(clipboard);
 }
 
 }  // namespace

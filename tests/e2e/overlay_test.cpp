@@ -4,56 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
 #include "harness.hpp"
+#include "probe_runs.hpp"
 #include "probe_shapes.hpp"
 
 namespace velko::e2e {
 namespace {
 namespace p = velko::probe;
-
-struct Rgb {
-    int r, g, b;
-};
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    Rgb at(int x, int y) const {
-        const unsigned char* px = &rgb[(std::size_t(y) * width + x) * 3];
-        return {px[0], px[1], px[2]};
-    }
-};
-
-Picture load(const Folder& folder, const wchar_t* file) {
-    Picture pic;
-    std::string png = folder.read_file(file);
-    int n = 0;
-    unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(png.data()), int(png.size()),
-                                              &pic.width, &pic.height, &n, 3);
-    if (!px) {
-        ADD_FAILURE() << "no picture in " << (folder.path() / file).string();
-        return {};
-    }
-    pic.rgb.assign(px, px + std::size_t(pic.width) * pic.height * 3);
-    stbi_image_free(px);
-    return pic;
-}
-
-bool close_to(Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2; }
-
-std::string text(Rgb c) {
-    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
-}
 
 // Premultiplied "over": src + dst * (255 - src alpha) / 255.
 Rgb over(p::Rgba src, Rgb dst) {
@@ -104,27 +67,6 @@ std::optional<Rgb> expected(int x, int y, Rgb game) {
     return game;
 }
 
-RunOptions probe_run(const char* content, std::vector<std::wstring> args) {
-    RunOptions o;
-    o.args = std::move(args);
-    o.args.push_back(L"--wait-for-hooks");
-    if (content) o.env.push_back({"VELKO_PROBE", content});
-    return o;
-}
-
-std::unique_ptr<Folder> probe_folder() {
-    auto f = std::make_unique<Folder>();
-    f->replace_manager(probe_dll());
-    return f;
-}
-
-void expect_clean(const RunResult& r) {
-    EXPECT_FALSE(r.timed_out) << r.output;
-    EXPECT_EQ(r.game_value("result"), "ok") << r.output;
-    EXPECT_EQ(r.game_value("state_mismatches"), "0") << r.output;
-    EXPECT_EQ(r.game_value("message_boxes"), "0") << r.output;
-}
-
 // Pixels of `got` that differ from what the shapes over `game` should give.
 std::vector<std::string> shape_faults(const Picture& game, const Picture& got) {
     std::vector<std::string> faults;
@@ -152,7 +94,7 @@ TEST(Overlay, ShapesLandOnTheirPixelsOverTheSceneAndNothingOutsideTheirClip) {
     auto r = run_games({{game.get(), probe_run(nullptr, args)}, {shapes.get(), probe_run("shapes", args)}});
     expect_clean(r[0]);
     expect_clean(r[1]);
-    Picture before = load(*game, L"shot.png"), after = load(*shapes, L"shot.png");
+    Picture before = load_picture(*game, L"shot.png"), after = load_picture(*shapes, L"shot.png");
     ASSERT_FALSE(before.rgb.empty());
     ASSERT_FALSE(after.rgb.empty());
     // The shapes must lie over the scene, not only over the clear colour.
@@ -163,12 +105,6 @@ TEST(Overlay, ShapesLandOnTheirPixelsOverTheSceneAndNothingOutsideTheirClip) {
     EXPECT_GT(scene_pixels, 100) << "the scene does not show under the clipped shape";
     auto faults = shape_faults(before, after);
     EXPECT_TRUE(faults.empty()) << joined(faults);
-}
-
-bool overlay_shown(const Picture& pic) {
-    const p::Box b = p::kOpaque;
-    const p::Rgba c = p::kOpaqueColor;
-    return !pic.rgb.empty() && close_to(pic.at((b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2), Rgb{c.r, c.g, c.b});
 }
 
 // Hooked before the first Present, the overlay skips ten Presents after it
@@ -188,7 +124,7 @@ TEST(Overlay, FirstDrawnFrameIsTheEleventhPresentAfterStartAndAfterReset) {
     } cases[] = {{L"f9.png", false}, {L"f10.png", true}, {L"f39.png", false}, {L"f40.png", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file, c.file + wcslen(c.file)));
-        EXPECT_EQ(overlay_shown(load(*shapes, c.file)), c.drawn);
+        EXPECT_EQ(overlay_shown(load_picture(*shapes, c.file)), c.drawn);
     }
 }
 
@@ -210,10 +146,10 @@ TEST(Overlay, TwentyResetsWhileDrawingEachSucceedAndTheLastPictureIsTheOverlaysO
     EXPECT_EQ(r[0].game_value("resets"), std::to_string(kResets) + " failed=0") << r[0].output;
     for (int k = 0; k <= kResets; ++k) {
         std::wstring file = L"s" + std::to_wstring(k) + L".png";
-        EXPECT_TRUE(overlay_shown(load(*shapes, file.c_str()))) << "no overlay between resets, stretch " << k;
+        EXPECT_TRUE(overlay_shown(load_picture(*shapes, file.c_str()))) << "no overlay between resets, stretch " << k;
     }
     // The texture was sent again after every reset: its quadrants are checked too.
-    auto faults = shape_faults(load(*game, L"last.png"), load(*shapes, L"last.png"));
+    auto faults = shape_faults(load_picture(*game, L"last.png"), load_picture(*shapes, L"last.png"));
     EXPECT_TRUE(faults.empty()) << joined(faults);
 }
 
