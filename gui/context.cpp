@@ -27,9 +27,9 @@ Context::Context(std::shared_ptr<Fonts> fonts) : fonts_(std::move(fonts)) {
 
 Context::~Context() = default;
 
-std::unique_ptr<Context> Context::take_over(const Context& old) {
+std::shared_ptr<Context> Context::take_over(const Context& old) {
     auto fonts = std::make_shared<Fonts>(old.fonts_->definitions(), old.fonts_->pixels_per_point());
-    auto ctx = std::make_unique<Context>(std::move(fonts));
+    auto ctx = std::make_shared<Context>(std::move(fonts));
     ctx->styles_ = old.styles_;
     ctx->theme_ = old.theme_;
     ctx->input_ = old.input_;

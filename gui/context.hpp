@@ -3,6 +3,8 @@
 // texture changes, clipboard text, the cursor and whether to repaint. It owns
 // the memory that survives passes, which a replacement context can take over
 // (after a device reset), the fonts, textures, style and image loaders.
+// Contexts are shared: what outlives a pass (a plug-in's boxed response)
+// holds a reference, so a replaced context stays readable until it is let go.
 #pragma once
 
 #include <functional>
@@ -67,7 +69,7 @@ private:
     std::vector<ClippedShape> shapes_;
 };
 
-class Context {
+class Context : public std::enable_shared_from_this<Context> {
 public:
     explicit Context(std::shared_ptr<Fonts> fonts = nullptr);
     ~Context();
@@ -78,7 +80,7 @@ public:
     // (window positions, collapsing states, scroll offsets, per-id values), its
     // style, its textures under the same ids (sent again as whole images) and
     // its image loaders, including loads still in flight.
-    static std::unique_ptr<Context> take_over(const Context& old);
+    static std::shared_ptr<Context> take_over(const Context& old);
 
     FullOutput run(RawInput input, const std::function<void(Context&)>& ui);
     void begin_pass(RawInput input);

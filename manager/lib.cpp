@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "entry.hpp"
+#include "velko/velko_plugin.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
     velko::dll_entry(module, reason);
@@ -9,4 +10,4 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
 }
 
 // The plug-in interface version plug-ins are checked against.
-extern "C" __declspec(dllexport) const unsigned int VELKO_API_VERSION = 3;
+extern "C" __declspec(dllexport) const unsigned int VELKO_API_VERSION = VELKO_API_VERSION_VALUE;

@@ -29,7 +29,7 @@ private:
 // What the overlay owns besides the records of OverlayState; like the
 // overlay itself it lives until the process ends.
 struct Wiring {
-    std::unique_ptr<gui::Context> gui;
+    std::shared_ptr<gui::Context> gui;
     std::unique_ptr<Overlay3d> overlay_3d;
 };
 
@@ -67,7 +67,7 @@ void build(OverlayState& s, IDirect3DDevice9* device) {
 
     auto* w = new Wiring;
     g_wiring = w;
-    w->gui = std::make_unique<gui::Context>();
+    w->gui = std::make_shared<gui::Context>();
     auto* renderer = new overlay::OverlayRenderer(device, s.hwnd);
     renderer->set_gui_pass([w](overlay::FrameInput input) { return run_gui_pass(*w, std::move(input)); });
     // After a reset a new context takes over the old one's memory.

@@ -18,7 +18,7 @@ inline std::shared_ptr<Fonts> shared_fonts() {
 }
 
 struct Script {
-    std::unique_ptr<Context> ctx = std::make_unique<Context>(shared_fonts());
+    std::shared_ptr<Context> ctx = std::make_shared<Context>(shared_fonts());
     double t = 0.0;
     Rect screen = Rect({0, 0}, {800, 600});
 

@@ -17,6 +17,7 @@
 #include "overlay_d3d9/app.hpp"
 #include "overlay_parts.hpp"
 #include "probe_shapes.hpp"
+#include "velko/velko_plugin.h"
 
 #include "gui/containers.hpp"
 #include "gui/context.hpp"
@@ -154,4 +155,4 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
     return TRUE;
 }
 
-extern "C" __declspec(dllexport) const unsigned int VELKO_API_VERSION = 3;
+extern "C" __declspec(dllexport) const unsigned int VELKO_API_VERSION = VELKO_API_VERSION_VALUE;

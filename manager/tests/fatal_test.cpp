@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -71,4 +72,21 @@ TEST(FatalDeathTest, BoxNamesTheThreadThenTheProcessFastFails) {
             fatal("broken lock");
         },
         fast_failed, "text=\"thread 'render' failed at .*:\\d+:\\d+:\nbroken lock\"");
+}
+
+namespace {
+// What a plug-in calls is noexcept: an exception inside ends there.
+[[gnu::noinline]] void insert_entry() { throw std::runtime_error("map insert failed"); }
+void throws_through_noexcept() noexcept { insert_entry(); }
+}  // namespace
+
+TEST(FatalDeathTest, AnExceptionAtANoexceptBoundaryTakesTheFatalPath) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            start_box_watchdog();
+            set_fatal_hook(panic_hook_error_box);
+            throws_through_noexcept();
+        },
+        fast_failed, "text=\"thread '<unnamed>' failed at .*:\\d+:\\d+:\nuncaught exception: map insert failed\"");
 }

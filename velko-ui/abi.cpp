@@ -1,0 +1,132 @@
+#include "velko-ui/abi.hpp"
+
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "core/log.hpp"
+#include "velko-ui/response.hpp"
+#include "velko-ui/slots.hpp"
+
+namespace velko::ui {
+
+void log_once(std::string_view message) {
+    // Outside input repeats every frame; one line per distinct message is enough.
+    static std::set<std::string, std::less<>> seen;
+    if (seen.size() > 1000 || seen.contains(message)) return;
+    seen.emplace(message);
+    log::error(kLogUi, message);
+}
+
+void log_unbuilt(const char* table, const char* slot, unsigned index) {
+    log::error(kLogUi, std::string(table) + "." + slot + " (slot " + std::to_string(index) +
+                           ") is not available in this version of the manager; it does nothing");
+}
+
+std::optional<gui::Rect> rect_arg(const VelkoRect* r, const char* slot) {
+    if (!r) {
+        log_once(std::string(slot) + ": no rectangle given (address 0), nothing done");
+        return std::nullopt;
+    }
+    return rect_from(*r);
+}
+
+gui::Vec2 size_arg(float width, float height) {
+    auto clean = [](float v) { return v > 0.0f ? v : 0.0f; };  // NaN compares false
+    return {clean(width), clean(height)};
+}
+
+gui::Id id_arg(const VelkoId* id, const char* slot) {
+    if (!id) {
+        log_once(std::string(slot) + ": no identifier given (address 0)");
+        return gui::Id();
+    }
+    return gui::Id::from_raw(id->value);
+}
+
+gui::Align align_from(std::uint32_t value, const char* what) {
+    if (value <= 2) return gui::Align(value);
+    log_once(std::string(what) + ": alignment " + std::to_string(value) + " is not one of 0 to 2, taken as 0");
+    return gui::Align::Min;
+}
+
+gui::Direction direction_from(std::uint32_t value, const char* what) {
+    if (value <= 3) return gui::Direction(value);
+    log_once(std::string(what) + ": direction " + std::to_string(value) + " is not one of 0 to 3, taken as 2");
+    return gui::Direction::TopDown;
+}
+
+gui::Layout layout_from(const VelkoLayoutRecord& r) {
+    gui::Layout l;
+    l.main_dir = direction_from(r.direction, "layout");
+    l.main_align = align_from(r.main_align, "layout main alignment");
+    l.cross_align = align_from(r.cross_align, "layout cross alignment");
+    l.cross_justify = r.cross_justify != 0;
+    l.main_wrap = r.main_wrap != 0;
+    l.main_justify = r.main_justify != 0;
+    return l;
+}
+
+VelkoLayoutRecord to_record(const gui::Layout& l) noexcept {
+    VelkoLayoutRecord r{};
+    r.direction = std::uint32_t(l.main_dir);
+    r.main_align = std::uint32_t(l.main_align);
+    r.cross_align = std::uint32_t(l.cross_align);
+    r.cross_justify = flag(l.cross_justify);
+    r.main_wrap = flag(l.main_wrap);
+    r.main_justify = flag(l.main_justify);
+    return r;
+}
+
+std::optional<gui::Align> opt_align_from(std::uint8_t tag, std::uint8_t align, const char* what) {
+    if (tag != VELKO_PRESENT) return std::nullopt;
+    return align_from(align, what);
+}
+
+// ---- safe results of unbuilt slots
+
+VelkoResponsePair empty_response_pair() { return box_response(gui::Response{}); }
+
+void fill_unbuilt(VelkoOptResponse* out) {
+    *out = VelkoOptResponse{};
+    out->tag = VELKO_ABSENT;
+}
+
+void fill_unbuilt(VelkoRectResponse* out) {
+    *out = VelkoRectResponse{};
+    out->response = boxed_response(gui::Response{});
+}
+
+void fill_unbuilt(VelkoResponsePainter* out) {
+    *out = VelkoResponsePainter{};
+    out->response = boxed_response(gui::Response{});
+}
+
+void fill_unbuilt(VelkoCollapsingResult* out) {
+    *out = VelkoCollapsingResult{};
+    out->body_tag = VELKO_ABSENT;
+    out->header = boxed_response(gui::Response{});
+}
+
+void fill_unbuilt(VelkoPopupButtonResult* out) {
+    *out = VelkoPopupButtonResult{};
+    out->response = boxed_response(gui::Response{});
+}
+
+void fill_unbuilt(VelkoWindowResult* out) {
+    *out = VelkoWindowResult{};
+    out->hidden = 1;
+}
+
+void fill_unbuilt(VelkoModalResult* out) {
+    *out = VelkoModalResult{};
+    out->area = boxed_response(gui::Response{});
+    out->backdrop = boxed_response(gui::Response{});
+}
+
+void fill_unbuilt(VelkoTextureLoadResult* out) {
+    *out = VelkoTextureLoadResult{};
+    out->failed = 1;
+}
+
+}  // namespace velko::ui

@@ -1,0 +1,104 @@
+#include "velko-ui/testing/samples.hpp"
+
+#include <cmath>
+
+namespace velko::ui::testing {
+
+void VELKO_CALL sample_content(const VelkoRegionView* view, void* calls, void*) {
+    ++static_cast<SampleCalls*>(calls)->content;
+    VelkoWidgetTextRecord t = velko_text_borrowed("inside", 6);
+    release_result(view->table->label(view->table, view->region, &t));
+}
+
+void VELKO_CALL sample_rows(const VelkoRegionView* view, const VelkoRowRange* rows, void* calls, void*) {
+    ++static_cast<SampleCalls*>(calls)->rows;
+    for (std::uint32_t i = rows->first; i < rows->end; ++i) {
+        VelkoWidgetTextRecord t = velko_text_borrowed("row", 3);
+        release_result(view->table->label(view->table, view->region, &t));
+    }
+}
+
+Samples::Samples(VelkoRegion* region, VelkoResponseBox* box) : region_(region), box_(box) {
+    content_ = {&calls, &sample_content, nullptr};
+    rows_ = {&calls, &sample_rows, nullptr};
+    string_ = stable::make_string("abc");
+    layer_.id = 77;
+    layer_.order = VELKO_ORDER_FOREGROUND;
+    image_.kind = VELKO_IMAGE_TEXTURE;
+    image_.as.texture.size = {16, 16};
+    area_.id = 0xa4ea;
+    area_.default_size = {NAN, NAN};
+    area_.default_pos.tag = VELKO_PRESENT;
+    area_.default_pos.value = {100, 100};
+    area_.current_pos.tag = VELKO_ABSENT;
+    area_.constrain_to.tag = VELKO_ABSENT;
+    area_.anchor_tag = VELKO_ABSENT;
+    area_.region_kind_tag = VELKO_ABSENT;
+    area_.sense_tag = VELKO_ABSENT;
+    area_.layout.direction = VELKO_TOP_DOWN;
+    area_.movable = area_.interactable = area_.enabled = area_.constrain = 1;
+    window_.area = area_;
+    window_.area.id = 0x51d0;
+    window_.title_bar_tag = VELKO_PRESENT;
+    window_.open_tag = VELKO_PRESENT;
+    window_.open = &open_;
+    window_.frame.tag = VELKO_ABSENT;
+    window_.max_size = {INFINITY, INFINITY};
+    window_.scroll.vertical = 1;
+    collapsing_.id_salt.tag = VELKO_ABSENT;
+    collapsing_.open_tag = VELKO_PRESENT;
+    collapsing_.open = 1;
+    collapsing_.indent_body = 1;
+    combo_.label_tag = VELKO_PRESENT;
+    combo_.id_salt = 9;
+    combo_.width.tag = combo_.height.tag = VELKO_ABSENT;
+    combo_.wrap_mode_tag = combo_.close_tag = VELKO_ABSENT;
+    central_.frame.tag = VELKO_ABSENT;
+    scroll_.bar_rect.tag = VELKO_ABSENT;
+    scroll_.id_salt.tag = VELKO_ABSENT;
+    scroll_.offset_x.tag = scroll_.offset_y.tag = VELKO_ABSENT;
+    scroll_.max_size = {INFINITY, 200};
+    scroll_.wheel_multiplier = {1, 1};
+    scroll_.min_scrolled_size = {64, 64};
+    scroll_.content_margin_tag = VELKO_ABSENT;
+    scroll_.visibility = VELKO_SCROLL_BARS_WHEN_NEEDED;
+    scroll_.scroll_by_bar = scroll_.scroll_by_wheel = scroll_.vertical = 1;
+    builder_.layout_tag = VELKO_ABSENT;
+    builder_.max_rect.tag = VELKO_ABSENT;
+    builder_.sense_tag = VELKO_ABSENT;
+}
+
+Samples::~Samples() {
+    if (string_.vtable) string_.vtable->destroy(&string_);
+}
+
+void release_result(VelkoResponsePair p) { release_result(velko_response(p)); }
+
+void release_result(const VelkoResponse& r) {
+    if (r.box) r.table->drop(r.table, r.box);
+}
+
+void release_result(const VelkoOptResponse& r) {
+    if (r.tag == VELKO_PRESENT) release_result(r.response);
+}
+
+void release_result(const VelkoRectResponse& r) { release_result(r.response); }
+void release_result(const VelkoResponsePainter& r) { release_result(r.response); }
+
+void release_result(const VelkoCollapsingResult& r) {
+    if (r.body_tag == VELKO_PRESENT) release_result(r.body);
+    release_result(r.header);
+}
+
+void release_result(const VelkoPopupButtonResult& r) { release_result(r.response); }
+
+void release_result(const VelkoWindowResult& r) {
+    if (!r.hidden) release_result(r.response);
+}
+
+void release_result(const VelkoModalResult& r) {
+    release_result(r.area);
+    release_result(r.backdrop);
+}
+
+}  // namespace velko::ui::testing

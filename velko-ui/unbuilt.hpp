@@ -1,0 +1,90 @@
+// Slots whose feature is not built yet: each logs one error naming itself
+// and returns a safe empty result (see slots.hpp). Remove a slot's line
+// when you build it.
+#pragma once
+
+#define VELKO_UI_UNBUILT ~, 1
+
+// ---- painter and text layout (the painter interface)
+#define VELKO_UNBUILT_VelkoRegionSlots_15 VELKO_UI_UNBUILT    // painter
+#define VELKO_UNBUILT_VelkoRegionSlots_27 VELKO_UI_UNBUILT    // painter_at
+#define VELKO_UNBUILT_VelkoRegionSlots_78 VELKO_UI_UNBUILT    // allocate_painter
+#define VELKO_UNBUILT_VelkoRegionSlots_144 VELKO_UI_UNBUILT   // layout_text_job
+#define VELKO_UNBUILT_VelkoRegionSlots_145 VELKO_UI_UNBUILT   // layout_text
+#define VELKO_UNBUILT_VelkoRegionSlots_146 VELKO_UI_UNBUILT   // layout_text_no_wrap
+#define VELKO_UNBUILT_VelkoRegionSlots_147 VELKO_UI_UNBUILT   // layout_text_uncoloured
+#define VELKO_UNBUILT_VelkoRegionSlots_149 VELKO_UI_UNBUILT   // layer_painter
+#define VELKO_UNBUILT_VelkoRegionSlots_150 VELKO_UI_UNBUILT   // debug_painter
+#define VELKO_UNBUILT_VelkoResponseSlots_58 VELKO_UI_UNBUILT  // layout_job
+#define VELKO_UNBUILT_VelkoResponseSlots_59 VELKO_UI_UNBUILT  // layout
+#define VELKO_UNBUILT_VelkoResponseSlots_60 VELKO_UI_UNBUILT  // layout_no_wrap
+#define VELKO_UNBUILT_VelkoResponseSlots_61 VELKO_UI_UNBUILT  // layout_delayed_color
+#define VELKO_UNBUILT_VelkoResponseSlots_63 VELKO_UI_UNBUILT  // layer_painter
+#define VELKO_UNBUILT_VelkoResponseSlots_64 VELKO_UI_UNBUILT  // debug_painter
+
+// ---- style, spacing, interaction and visuals views; input (the views interface)
+#define VELKO_UNBUILT_VelkoRegionSlots_3 VELKO_UI_UNBUILT     // style
+#define VELKO_UNBUILT_VelkoRegionSlots_4 VELKO_UI_UNBUILT     // style_mut
+#define VELKO_UNBUILT_VelkoRegionSlots_5 VELKO_UI_UNBUILT     // get_style
+#define VELKO_UNBUILT_VelkoRegionSlots_6 VELKO_UI_UNBUILT     // set_style
+#define VELKO_UNBUILT_VelkoRegionSlots_8 VELKO_UI_UNBUILT     // spacing
+#define VELKO_UNBUILT_VelkoRegionSlots_9 VELKO_UI_UNBUILT     // spacing_mut
+#define VELKO_UNBUILT_VelkoRegionSlots_10 VELKO_UI_UNBUILT    // interaction
+#define VELKO_UNBUILT_VelkoRegionSlots_11 VELKO_UI_UNBUILT    // interaction_mut
+#define VELKO_UNBUILT_VelkoRegionSlots_12 VELKO_UI_UNBUILT    // visuals
+#define VELKO_UNBUILT_VelkoRegionSlots_13 VELKO_UI_UNBUILT    // visuals_mut
+#define VELKO_UNBUILT_VelkoRegionSlots_143 VELKO_UI_UNBUILT   // input
+#define VELKO_UNBUILT_VelkoResponseSlots_57 VELKO_UI_UNBUILT  // input
+
+// ---- generic add and colour buttons (the widgets interface)
+#define VELKO_UNBUILT_VelkoRegionSlots_85 VELKO_UI_UNBUILT   // add
+#define VELKO_UNBUILT_VelkoRegionSlots_86 VELKO_UI_UNBUILT   // add_sized
+#define VELKO_UNBUILT_VelkoRegionSlots_87 VELKO_UI_UNBUILT   // put
+#define VELKO_UNBUILT_VelkoRegionSlots_88 VELKO_UI_UNBUILT   // put_scoped
+#define VELKO_UNBUILT_VelkoRegionSlots_89 VELKO_UI_UNBUILT   // add_enabled
+#define VELKO_UNBUILT_VelkoRegionSlots_90 VELKO_UI_UNBUILT   // add_enabled_ui
+#define VELKO_UNBUILT_VelkoRegionSlots_91 VELKO_UI_UNBUILT   // add_visible
+#define VELKO_UNBUILT_VelkoRegionSlots_116 VELKO_UI_UNBUILT  // color_edit_button_srgba
+#define VELKO_UNBUILT_VelkoRegionSlots_117 VELKO_UI_UNBUILT  // color_edit_button_hsva
+#define VELKO_UNBUILT_VelkoRegionSlots_118 VELKO_UI_UNBUILT  // color_edit_button_srgb
+#define VELKO_UNBUILT_VelkoRegionSlots_119 VELKO_UI_UNBUILT  // color_edit_button_rgb
+#define VELKO_UNBUILT_VelkoRegionSlots_120 VELKO_UI_UNBUILT  // color_edit_button_srgba_premultiplied
+#define VELKO_UNBUILT_VelkoRegionSlots_121 VELKO_UI_UNBUILT  // color_edit_button_srgba_unmultiplied
+#define VELKO_UNBUILT_VelkoRegionSlots_122 VELKO_UI_UNBUILT  // color_edit_button_rgba_premultiplied
+#define VELKO_UNBUILT_VelkoRegionSlots_123 VELKO_UI_UNBUILT  // color_edit_button_rgba_unmultiplied
+
+// ---- grid, popup (the frames and popups interface)
+#define VELKO_UNBUILT_VelkoRegionSlots_160 VELKO_UI_UNBUILT  // grid
+#define VELKO_UNBUILT_VelkoRegionSlots_166 VELKO_UI_UNBUILT  // popup
+
+// ---- menus, modal, panels, two-sided row (the menus and panels interface)
+#define VELKO_UNBUILT_VelkoRegionSlots_142 VELKO_UI_UNBUILT   // menu_button
+#define VELKO_UNBUILT_VelkoRegionSlots_161 VELKO_UI_UNBUILT   // modal
+#define VELKO_UNBUILT_VelkoRegionSlots_163 VELKO_UI_UNBUILT   // panel
+#define VELKO_UNBUILT_VelkoRegionSlots_164 VELKO_UI_UNBUILT   // panel_animated
+#define VELKO_UNBUILT_VelkoRegionSlots_165 VELKO_UI_UNBUILT   // panel_animated_between
+#define VELKO_UNBUILT_VelkoRegionSlots_169 VELKO_UI_UNBUILT   // sides
+#define VELKO_UNBUILT_VelkoResponseSlots_54 VELKO_UI_UNBUILT  // context_menu
+#define VELKO_UNBUILT_VelkoResponseSlots_55 VELKO_UI_UNBUILT  // context_menu_open
+
+// ---- not yet wired here
+#define VELKO_UNBUILT_VelkoRegionSlots_128 VELKO_UI_UNBUILT   // collapsing
+#define VELKO_UNBUILT_VelkoRegionSlots_156 VELKO_UI_UNBUILT   // show_area
+#define VELKO_UNBUILT_VelkoRegionSlots_157 VELKO_UI_UNBUILT   // collapsing_header
+#define VELKO_UNBUILT_VelkoRegionSlots_158 VELKO_UI_UNBUILT   // combo_box
+#define VELKO_UNBUILT_VelkoRegionSlots_159 VELKO_UI_UNBUILT   // show_frame
+#define VELKO_UNBUILT_VelkoRegionSlots_162 VELKO_UI_UNBUILT   // central_panel
+#define VELKO_UNBUILT_VelkoRegionSlots_167 VELKO_UI_UNBUILT   // scroll_area
+#define VELKO_UNBUILT_VelkoRegionSlots_168 VELKO_UI_UNBUILT   // scroll_area_rows
+#define VELKO_UNBUILT_VelkoRegionSlots_170 VELKO_UI_UNBUILT   // window
+#define VELKO_UNBUILT_VelkoResponseSlots_41 VELKO_UI_UNBUILT  // hover_tooltip_ui
+#define VELKO_UNBUILT_VelkoResponseSlots_42 VELKO_UI_UNBUILT  // disabled_hover_tooltip_ui
+#define VELKO_UNBUILT_VelkoResponseSlots_43 VELKO_UI_UNBUILT  // hover_tooltip_ui_at_pointer
+#define VELKO_UNBUILT_VelkoResponseSlots_44 VELKO_UI_UNBUILT  // show_tooltip_ui
+#define VELKO_UNBUILT_VelkoResponseSlots_45 VELKO_UI_UNBUILT  // show_tooltip_text
+#define VELKO_UNBUILT_VelkoResponseSlots_46 VELKO_UI_UNBUILT  // is_tooltip_open
+#define VELKO_UNBUILT_VelkoResponseSlots_47 VELKO_UI_UNBUILT  // hover_tooltip_text_at_pointer
+#define VELKO_UNBUILT_VelkoResponseSlots_48 VELKO_UI_UNBUILT  // hover_tooltip_text
+#define VELKO_UNBUILT_VelkoResponseSlots_50 VELKO_UI_UNBUILT  // disabled_hover_tooltip_text
+#define VELKO_UNBUILT_VelkoResponseSlots_52 VELKO_UI_UNBUILT  // scroll_into_view
+#define VELKO_UNBUILT_VelkoResponseSlots_53 VELKO_UI_UNBUILT  // scroll_into_view_animated
