@@ -49,7 +49,7 @@ struct Color32 {
 
     constexpr bool is_opaque() const { return a == 255; }
     constexpr bool is_additive() const { return a == 0; }
-    constexpr bool is_transparent() const { return r == 0 && g == 0 && b == 0 && a == 0; }
+    constexpr bool is_transparent() const { return to_word() == 0; }
     constexpr std::array<std::uint8_t, 4> to_array() const { return {r, g, b, a}; }
     // Inverse of from_rgba_unmultiplied (up to rounding); additive colours give alpha 0.
     std::array<std::uint8_t, 4> to_srgba_unmultiplied() const;
@@ -72,7 +72,8 @@ struct Color32 {
     // Perceived brightness 0.3 R + 0.59 G + 0.11 B in linear space.
     float intensity() const;
 
-    constexpr bool operator==(const Color32&) const = default;
+    // One word compare, not four byte compares.
+    constexpr bool operator==(const Color32& o) const { return to_word() == o.to_word(); }
 
     static const Color32 CLEAR, BLACK, DARK_GRAY, GRAY, LIGHT_GRAY, WHITE, BROWN, DARK_RED, RED, LIGHT_RED, YELLOW,
         LIGHT_YELLOW, KHAKI, DARK_GREEN, GREEN, LIGHT_GREEN, DARK_BLUE, BLUE, LIGHT_BLUE, GOLD, PLACEHOLDER;

@@ -180,8 +180,8 @@ Response Context::create_widget(WidgetRect w) {
     const auto pos = p.latest_pos();
     r.contains_pointer = pos && w.interact_rect.contains(*pos) && top_layer_ && *top_layer_ == w.layer;
     const bool busy_elsewhere = (!it.dragged_id.is_null() && it.dragged_id != w.id) ||
-                                (p.any_down() && !it.potential_click_id.is_null() && it.potential_click_id != w.id &&
-                                 it.dragged_id.is_null() && it.potential_drag_id != w.id);
+                                (!it.potential_click_id.is_null() && it.potential_click_id != w.id &&
+                                 it.dragged_id.is_null() && it.potential_drag_id != w.id && p.any_down());
     if (w.sense.interactive())
         r.hovered = !busy_elsewhere && ((w.sense.click && hit_click_ == w.id) || (w.sense.drag && hit_drag_ == w.id));
     else

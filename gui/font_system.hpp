@@ -4,6 +4,8 @@
 
 #include <unordered_map>
 
+#include "gui/flat_map.hpp"
+
 #include "gui/text.hpp"
 
 namespace velko::gui {
@@ -76,19 +78,19 @@ struct Fonts::Impl {
     std::vector<FaceEntry> faces;
     std::vector<FamilyEntry> families;
     GlyphAtlas atlas;
-    std::unordered_map<std::uint64_t, AtlasGlyph> glyphs;  // (face, glyph, size) -> atlas place
+    FlatMap<std::uint64_t, AtlasGlyph, U64Hash> glyphs;  // (face, glyph, size) -> atlas place
     struct CachedGalley {
         std::shared_ptr<const Galley> galley;
         std::uint64_t last_pass = 0;
     };
-    std::unordered_map<std::uint64_t, CachedGalley> galleys;
+    FlatMap<std::uint64_t, CachedGalley, U64Hash> galleys;
     // Widget text by its compact job (the text is kept to tell collisions apart).
     struct CachedSimple {
         std::string text;
         SimpleLayoutJob job;
         CachedGalley cached;
     };
-    std::unordered_map<std::uint64_t, CachedSimple> simple_galleys;
+    FlatMap<std::uint64_t, CachedSimple, U64Hash> simple_galleys;
     std::uint64_t pass = 0;
 
     FamilyEntry& family(const FontFamily& f);

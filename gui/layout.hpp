@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "gui/math.hpp"
 
@@ -19,9 +21,36 @@ inline float round_ui(float v) {
     const float r = float(long(s + (s < 0.0f ? -0.5f : 0.5f)));
     return r / 32.0f;
 }
-inline Vec2 round_ui(Vec2 v) { return {round_ui(v.x), round_ui(v.y)}; }
-inline Pos2 round_ui(Pos2 p) { return {round_ui(p.x), round_ui(p.y)}; }
-inline Rect round_ui(const Rect& r) { return {round_ui(r.min), round_ui(r.max)}; }
+namespace detail {
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = std::int32_t __attribute__((vector_size(16)));
+// round_ui of four values at once (placing a widget rounds a dozen of them).
+inline Float4 round_ui4(Float4 v) {
+    Int4 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= 0x7fffffff;
+    Float4 mag;
+    std::memcpy(&mag, &bits, sizeof mag);
+    const Int4 on_grid = mag < 1048576.0f;  // false for NaN and the infinities too
+    const Float4 s = v * 32.0f;
+    const Float4 half = s < 0.0f ? Float4{} - 0.5f : Float4{} + 0.5f;
+    const Int4 r = __builtin_convertvector(on_grid ? s + half : Float4{}, Int4);
+    const Float4 out = __builtin_convertvector(r, Float4) / 32.0f;
+    return on_grid ? out : v;
+}
+}  // namespace detail
+inline Rect round_ui(const Rect& r) {
+    const detail::Float4 v = detail::round_ui4(detail::Float4{r.min.x, r.min.y, r.max.x, r.max.y});
+    return {{v[0], v[1]}, {v[2], v[3]}};
+}
+inline Vec2 round_ui(Vec2 v) {
+    const detail::Float4 r = detail::round_ui4(detail::Float4{v.x, v.y, 0.0f, 0.0f});
+    return {r[0], r[1]};
+}
+inline Pos2 round_ui(Pos2 p) {
+    const detail::Float4 r = detail::round_ui4(detail::Float4{p.x, p.y, 0.0f, 0.0f});
+    return {r[0], r[1]};
+}
 
 struct Layout {
     Direction main_dir = Direction::TopDown;

@@ -58,29 +58,14 @@ float Rect::distance_sq_to_pos(Pos2 p) const {
 }
 
 Rect Rect::round_to_pixels(float ppp) const {
-    auto r = [ppp](float v) { return std::round(v * ppp) / ppp; };
+    auto r = [ppp](float v) { return round_away(v * ppp) / ppp; };
     return {{r(min.x), r(min.y)}, {r(max.x), r(max.y)}};
-}
-
-float align_range(Align a, float min, float max, float size) {
-    switch (a) {
-        case Align::Min: return min;
-        case Align::Center: return (min + max) * 0.5f - size * 0.5f;
-        case Align::Max: return max - size;
-    }
-    return min;
 }
 
 Rect Align2::anchor_size(Pos2 pos, Vec2 size) const {
     const Vec2 f = to_factor();
     const Pos2 m{pos.x - size.x * f.x, pos.y - size.y * f.y};
     return Rect::from_min_size(m, size);
-}
-
-Rect Align2::align_size_within_rect(Vec2 size, const Rect& frame) const {
-    const float x = align_range(this->x, frame.min.x, frame.max.x, size.x);
-    const float y = align_range(this->y, frame.min.y, frame.max.y, size.y);
-    return Rect::from_min_size({x, y}, size);
 }
 
 Pos2 RectTransform::transform_pos(Pos2 p) const {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace velko::gui {
@@ -15,6 +16,15 @@ inline constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 // the library calls cost more than the rectangle code around them.
 constexpr float nan_min(float a, float b) { return (a < b || b != b) ? a : b; }
 constexpr float nan_max(float a, float b) { return (a > b || b != b) ? a : b; }
+
+// std::round (halves away from zero), inline: without SSE4.1 the library
+// call costs more than the arithmetic around it.
+inline float round_away(float v) {
+    if (!(std::fabs(v) < 8388608.0f)) return v;  // 2^23 and up are whole already; NaN stays
+    const float t = float(std::int32_t(v));
+    const float d = v - t;  // exact: the fraction of v
+    return std::copysign(d >= 0.5f ? t + 1.0f : (d <= -0.5f ? t - 1.0f : t), v);
+}
 
 template <class T>
 constexpr T lerp(T a, T b, float t) {
@@ -81,7 +91,7 @@ struct Vec2 {
     constexpr float min_elem() const { return std::min(x, y); }
     constexpr float max_elem() const { return std::max(x, y); }
     Vec2 abs() const { return {std::fabs(x), std::fabs(y)}; }
-    Vec2 round() const { return {std::round(x), std::round(y)}; }
+    Vec2 round() const { return {round_away(x), round_away(y)}; }
     Vec2 floor() const { return {std::floor(x), std::floor(y)}; }
     Vec2 ceil() const { return {std::ceil(x), std::ceil(y)}; }
     bool is_finite() const { return std::isfinite(x) && std::isfinite(y); }
@@ -118,7 +128,7 @@ struct Pos2 {
     constexpr float distance_sq(Pos2 o) const { return (*this - o).length_sq(); }
     constexpr Pos2 min(Pos2 o) const { return {std::min(x, o.x), std::min(y, o.y)}; }
     constexpr Pos2 max(Pos2 o) const { return {std::max(x, o.x), std::max(y, o.y)}; }
-    Pos2 round() const { return {std::round(x), std::round(y)}; }
+    Pos2 round() const { return {round_away(x), round_away(y)}; }
     bool is_finite() const { return std::isfinite(x) && std::isfinite(y); }
     bool any_nan() const { return std::isnan(x) || std::isnan(y); }
 };
@@ -212,7 +222,14 @@ enum class Align : unsigned char { Min = 0, Center = 1, Max = 2 };
 
 constexpr float align_to_factor(Align a) { return a == Align::Min ? 0.0f : (a == Align::Center ? 0.5f : 1.0f); }
 // Position of an item of `size` inside [min, max] by this alignment.
-float align_range(Align a, float min, float max, float size);
+constexpr float align_range(Align a, float min, float max, float size) {
+    switch (a) {
+        case Align::Min: return min;
+        case Align::Center: return (min + max) * 0.5f - size * 0.5f;
+        case Align::Max: return max - size;
+    }
+    return min;
+}
 
 struct Align2 {
     Align x = Align::Min;
@@ -234,7 +251,10 @@ struct Align2 {
     // Rectangle of `size` whose aligned corner sits at `pos` (e.g. right_bottom: pos is its max).
     Rect anchor_size(Pos2 pos, Vec2 size) const;
     // Rectangle of `size` placed inside `frame` by this alignment.
-    Rect align_size_within_rect(Vec2 size, const Rect& frame) const;
+    constexpr Rect align_size_within_rect(Vec2 size, const Rect& frame) const {
+        return Rect::from_min_size(
+            {align_range(x, frame.min.x, frame.max.x, size.x), align_range(y, frame.min.y, frame.max.y, size.y)}, size);
+    }
     constexpr bool operator==(const Align2&) const = default;
 };
 

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gui/flat_map.hpp"
 #include "gui/id.hpp"
 #include "gui/math.hpp"
 #include "gui/response.hpp"
@@ -21,26 +22,25 @@ class IdTypeMap {
 public:
     template <class T>
     T* get(Id id) {
-        auto it = map_.find(Key{id, std::type_index(typeid(T))});
-        return it == map_.end() ? nullptr : std::any_cast<T>(&it->second);
+        std::any* a = map_.find(key<T>(id));
+        return a ? std::any_cast<T>(a) : nullptr;
     }
     template <class T>
     const T* get(Id id) const {
-        auto it = map_.find(Key{id, std::type_index(typeid(T))});
-        return it == map_.end() ? nullptr : std::any_cast<T>(&it->second);
+        const std::any* a = map_.find(key<T>(id));
+        return a ? std::any_cast<T>(a) : nullptr;
     }
     template <class T>
     T& get_or_insert(Id id, T default_value = T{}) {
-        auto [it, inserted] = map_.try_emplace(Key{id, std::type_index(typeid(T))}, std::move(default_value));
-        return *std::any_cast<T>(&it->second);
+        return *std::any_cast<T>(map_.try_emplace(key<T>(id), std::move(default_value)).first);
     }
     template <class T>
     void insert(Id id, T value) {
-        map_[Key{id, std::type_index(typeid(T))}] = std::move(value);
+        map_[key<T>(id)] = std::move(value);
     }
     template <class T>
     void remove(Id id) {
-        map_.erase(Key{id, std::type_index(typeid(T))});
+        map_.erase(key<T>(id));
     }
     std::size_t size() const { return map_.size(); }
     void clear() { map_.clear(); }
@@ -48,13 +48,20 @@ public:
 private:
     struct Key {
         Id id;
+        std::size_t type_hash;  // of `type`, computed once per type
         std::type_index type;
-        bool operator==(const Key&) const = default;
+        bool operator==(const Key& o) const { return id == o.id && type == o.type; }
     };
     struct KeyHash {
-        std::size_t operator()(const Key& k) const noexcept { return IdHash{}(k.id) ^ k.type.hash_code(); }
+        std::size_t operator()(const Key& k) const noexcept { return IdHash{}(k.id) ^ k.type_hash; }
     };
-    std::unordered_map<Key, std::any, KeyHash> map_;
+    template <class T>
+    static Key key(Id id) {
+        // hash_code() hashes the type's name on every call.
+        static const std::size_t type_hash = typeid(T).hash_code();
+        return Key{id, type_hash, std::type_index(typeid(T))};
+    }
+    FlatMap<Key, std::any, KeyHash> map_;
 };
 
 struct AreaState {

@@ -98,10 +98,11 @@ Style Style::light() {
     return s;
 }
 
-FontId Style::font_id(const TextStyle& ts) const {
+const FontId& Style::font_id(const TextStyle& ts) const {
     if (auto it = text_styles.find(ts); it != text_styles.end()) return it->second;
     if (auto it = text_styles.find(TextStyle::body()); it != text_styles.end()) return it->second;
-    return FontId::proportional(12.5f);
+    static const FontId fallback = FontId::proportional(12.5f);
+    return fallback;
 }
 
 void Style::apply_menu_look() {

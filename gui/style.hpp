@@ -238,7 +238,7 @@ struct Style {
     static Style dark() { return Style{}; }
     static Style light();
     // Font of a text style; an unknown named style falls back to the body font.
-    FontId font_id(const TextStyle& ts) const;
+    const FontId& font_id(const TextStyle& ts) const;
     // Button padding (2, 0), no frame strokes, transparent resting fill.
     void apply_menu_look();
     // How a widget with this response state looks.

@@ -236,8 +236,8 @@ ScaledFace Fonts::Impl::scaled(int face, float size_points, float ppp) const {
 
 const AtlasGlyph* Fonts::Impl::glyph(int face, std::uint32_t glyph, float pixel_size) {
     const std::uint64_t key = glyph_key(face, glyph, pixel_size);
-    auto it = glyphs.find(key);
-    if (it == glyphs.end()) {
+    const AtlasGlyph* found = glyphs.find(key);
+    if (!found) {
         AtlasGlyph ag;
         const FontFace& f = *faces[std::size_t(face)].face;
         GlyphBitmap bm = f.rasterize(glyph, f.scale_for_em(pixel_size));
@@ -245,9 +245,9 @@ const AtlasGlyph* Fonts::Impl::glyph(int face, std::uint32_t glyph, float pixel_
             // Full at the largest size: drawn blank for now; the atlas starts over at the next pass.
             return nullptr;
         }
-        it = glyphs.emplace(key, ag).first;
+        found = glyphs.try_emplace(key, ag).first;
     }
-    return it->second.w > 0 ? &it->second : nullptr;
+    return found->w > 0 ? found : nullptr;
 }
 
 void Fonts::Impl::restart(std::array<std::size_t, 2> atlas_size, std::size_t max_side) {
@@ -311,18 +311,10 @@ void Fonts::begin_pass(float pixels_per_point, std::size_t max_texture_side) {
         for (auto& fam : im.families) fam.chars.clear();
     }
     ++im.pass;
-    for (auto it = im.galleys.begin(); it != im.galleys.end();) {
-        if (it->second.last_pass + 1 < im.pass)
-            it = im.galleys.erase(it);
-        else
-            ++it;
-    }
-    for (auto it = im.simple_galleys.begin(); it != im.simple_galleys.end();) {
-        if (it->second.cached.last_pass + 1 < im.pass)
-            it = im.simple_galleys.erase(it);
-        else
-            ++it;
-    }
+    const std::uint64_t pass = im.pass;
+    im.galleys.erase_if([pass](std::uint64_t, const Impl::CachedGalley& c) { return c.last_pass + 1 < pass; });
+    im.simple_galleys.erase_if(
+        [pass](std::uint64_t, const Impl::CachedSimple& c) { return c.cached.last_pass + 1 < pass; });
 }
 
 namespace {
@@ -336,10 +328,9 @@ std::uint64_t mix_ppp(std::uint64_t h, float ppp) {
 std::shared_ptr<const Galley> Fonts::layout_job(const LayoutJob& job) {
     Impl& im = *impl_;
     const std::uint64_t h = mix_ppp(job.hash(), pixels_per_point_);
-    auto it = im.galleys.find(h);
-    if (it != im.galleys.end() && *it->second.galley->job == job) {
-        it->second.last_pass = im.pass;
-        return it->second.galley;
+    if (Impl::CachedGalley* c = im.galleys.find(h); c && *c->galley->job == job) {
+        c->last_pass = im.pass;
+        return c->galley;
     }
     return layout_job(LayoutJob(job));
 }
@@ -347,10 +338,9 @@ std::shared_ptr<const Galley> Fonts::layout_job(const LayoutJob& job) {
 std::shared_ptr<const Galley> Fonts::layout_job(LayoutJob&& job) {
     Impl& im = *impl_;
     const std::uint64_t h = mix_ppp(job.hash(), pixels_per_point_);
-    auto it = im.galleys.find(h);
-    if (it != im.galleys.end() && *it->second.galley->job == job) {
-        it->second.last_pass = im.pass;
-        return it->second.galley;
+    if (Impl::CachedGalley* c = im.galleys.find(h); c && *c->galley->job == job) {
+        c->last_pass = im.pass;
+        return c->galley;
     }
     auto galley = layout_galley(im, std::make_shared<const LayoutJob>(std::move(job)), pixels_per_point_);
     im.galleys[h] = Impl::CachedGalley{galley, im.pass};
@@ -360,10 +350,9 @@ std::shared_ptr<const Galley> Fonts::layout_job(LayoutJob&& job) {
 std::shared_ptr<const Galley> Fonts::layout_simple(std::string_view text, const SimpleLayoutJob& job) {
     Impl& im = *impl_;
     const std::uint64_t h = job.hash(text);
-    auto it = im.simple_galleys.find(h);
-    if (it != im.simple_galleys.end() && it->second.job == job && it->second.text == text) {
-        it->second.cached.last_pass = im.pass;
-        return it->second.cached.galley;
+    if (Impl::CachedSimple* c = im.simple_galleys.find(h); c && c->job == job && c->text == text) {
+        c->cached.last_pass = im.pass;
+        return c->cached.galley;
     }
     auto galley = layout_job(job.to_job(text));
     im.simple_galleys[h] = Impl::CachedSimple{std::string(text), job, {galley, im.pass}};

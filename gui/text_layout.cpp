@@ -158,13 +158,20 @@ std::uint64_t LayoutJob::hash() const {
 std::uint64_t SimpleLayoutJob::hash(std::string_view text) const {
     Hasher h;
     h.bytes(text.data(), text.size());
-    h.f(font_size);
-    h.u64(std::uint64_t(family) | std::uint64_t(italics) << 8 | std::uint64_t(underline) << 9 |
-          std::uint64_t(strikethrough) << 10 | std::uint64_t(valign) << 12 | std::uint64_t(wrap) << 16);
+    // Two fields a word: fewer mixing rounds.
+    auto bits = [](float v) {
+        if (v == 0.0f) v = 0.0f;  // -0 and +0 compare equal
+        std::uint32_t b;
+        std::memcpy(&b, &v, 4);
+        return std::uint64_t(b);
+    };
+    h.u64(bits(font_size) |
+          (std::uint64_t(family) | std::uint64_t(italics) << 8 | std::uint64_t(underline) << 9 |
+           std::uint64_t(strikethrough) << 10 | std::uint64_t(valign) << 12 | std::uint64_t(wrap) << 16)
+              << 32);
     h.u64(std::uint64_t(color.to_word()) | std::uint64_t(background.to_word()) << 32);
-    h.f(extra_letter_spacing);
-    h.f(line_height);
-    h.f(wrap == Wrap::Extend ? kInf : wrap_width);
+    h.u64(bits(extra_letter_spacing) | bits(line_height) << 32);
+    h.u64(bits(wrap == Wrap::Extend ? kInf : wrap_width));
     return h.h;
 }
 

@@ -25,7 +25,7 @@ void tessellate_text_shape(const TextShape& shape, float pixels_per_point, Mesh&
 
     // Snap the origin to the pixel grid so glyph bitmaps map texel to pixel.
     const float ppp = pixels_per_point > 0.0f && std::isfinite(pixels_per_point) ? pixels_per_point : 1.0f;
-    const Pos2 origin(std::round(shape.pos.x * ppp) / ppp, std::round(shape.pos.y * ppp) / ppp);
+    const Pos2 origin(round_away(shape.pos.x * ppp) / ppp, round_away(shape.pos.y * ppp) / ppp);
     const bool rotate = shape.angle != 0.0f;
     // Unrotated text (nearly all of it) skips the trigonometry.
     const float cs = rotate ? std::cos(shape.angle) : 1.0f, sn = rotate ? std::sin(shape.angle) : 0.0f;
@@ -54,27 +54,33 @@ void tessellate_text_shape(const TextShape& shape, float pixels_per_point, Mesh&
     // Rotation is a template flag: the common unrotated loop has no per-vertex branch.
     auto emit_all = [&](auto rotated) {
         constexpr bool kRotate = decltype(rotated)::value;
-        auto place = [&](float x, float y) {
+        // Locals, not captures: the compiler cannot tell the vertex and index
+        // stores from state reached through references.
+        Vertex* __restrict v = vp;
+        std::uint32_t* __restrict ix = ip;
+        std::uint32_t b = base;
+        const float ox = origin.x, oy = origin.y, c0 = cs, s0 = sn, iw = inv_w, ih = inv_h;
+        auto place = [=](float x, float y) {
             if constexpr (!kRotate)
-                return Pos2(origin.x + x, origin.y + y);
+                return Pos2(ox + x, oy + y);
             else
-                return Pos2(origin.x + x * cs - y * sn, origin.y + x * sn + y * cs);
+                return Pos2(ox + x * c0 - y * s0, oy + x * s0 + y * c0);
         };
-        auto quad = [&](const Rect& r, const Rect& texels, Color32 c, float shift) {
-            const Pos2 uv0(texels.min.x * inv_w, texels.min.y * inv_h), uv1(texels.max.x * inv_w, texels.max.y * inv_h);
-            vp[0] = {place(r.min.x + shift, r.min.y), uv0, c};
-            vp[1] = {place(r.max.x + shift, r.min.y), Pos2(uv1.x, uv0.y), c};
-            vp[2] = {place(r.min.x, r.max.y), Pos2(uv0.x, uv1.y), c};
-            vp[3] = {place(r.max.x, r.max.y), uv1, c};
-            vp += 4;
-            ip[0] = base;
-            ip[1] = base + 1;
-            ip[2] = base + 2;
-            ip[3] = base + 2;
-            ip[4] = base + 1;
-            ip[5] = base + 3;
-            ip += 6;
-            base += 4;
+        auto quad = [&](const Rect& r, const Rect& texels, Color32 c, float shift) __attribute__((always_inline)) {
+            const float u0 = texels.min.x * iw, v0 = texels.min.y * ih, u1 = texels.max.x * iw, v1 = texels.max.y * ih;
+            v[0] = {place(r.min.x + shift, r.min.y), Pos2(u0, v0), c};
+            v[1] = {place(r.max.x + shift, r.min.y), Pos2(u1, v0), c};
+            v[2] = {place(r.min.x, r.max.y), Pos2(u0, v1), c};
+            v[3] = {place(r.max.x, r.max.y), Pos2(u1, v1), c};
+            v += 4;
+            ix[0] = b;
+            ix[1] = b + 1;
+            ix[2] = b + 2;
+            ix[3] = b + 2;
+            ix[4] = b + 1;
+            ix[5] = b + 3;
+            ix += 6;
+            b += 4;
         };
         for (const TextQuad& q : g->quads) quad(q.rect, q.uv, color_of(q.color), q.top_shift);
         if (!shape.underline.is_empty()) {
@@ -88,6 +94,8 @@ void tessellate_text_shape(const TextShape& shape, float pixels_per_point, Mesh&
                      Rect(kWhiteUv, kWhiteUv), c, 0.0f);
             }
         }
+        vp = v;
+        ip = ix;
     };
     if (rotate)
         emit_all(std::true_type{});

@@ -85,12 +85,7 @@ std::shared_ptr<const Galley> layout_widget_text(Ui& ui, const RichText& text, c
                           : text.text_style           ? *text.text_style
                           : style.override_text_style ? *style.override_text_style
                                                       : fallback;
-    const FontId* font = style.override_font_id ? &*style.override_font_id : nullptr;
-    FontId looked_up;
-    if (!font) {
-        looked_up = style.font_id(ts);
-        font = &looked_up;
-    }
+    const FontId* font = style.override_font_id ? &*style.override_font_id : &style.font_id(ts);
     const FontFamily::Kind family = text.code     ? FontFamily::Kind::Monospace
                                     : text.family ? text.family->kind
                                                   : font->family.kind;
