@@ -20,8 +20,10 @@ else()
   set(VELKO_NATIVE ON)
   option(VELKO_SANITIZE "Build native code with ASan/UBSan" ON)
   if(VELKO_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    add_link_options(-fsanitize=address,undefined)
+    # GCC leaves float-to-integer overflow out of "undefined"; outside input reaches such conversions.
+    add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+      -fno-sanitize-recover=undefined,float-cast-overflow)
+    add_link_options(-fsanitize=address,undefined,float-cast-overflow)
   endif()
 endif()
 
@@ -86,6 +88,8 @@ function(velko_add_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE GTest::gtest_main ${ARG_LIBS})
   endif()
+  # Files the tests read from the source tree (crafted inputs and the like).
+  target_compile_definitions(${name} PRIVATE "VELKO_TEST_DATA=\"${CMAKE_SOURCE_DIR}/tests/data\"")
   add_test(NAME ${name} COMMAND ${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)

@@ -1,39 +1,111 @@
 #include "gui/image.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "gui/svg.hpp"
 
 #define STBI_NO_STDIO
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
+#define STBI_FAILURE_USERMSG
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
 #include <stb/stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace velko::gui {
 
-Decoded<ColorImage> decode_raster_image(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
-    using R = Decoded<ColorImage>;
+ImageLimits ImageLimits::for_texture_side(std::size_t max_texture_side) {
+    ImageLimits l;
+    if (max_texture_side > 0) l.max_side = std::min(max_texture_side, kMaxSide);
+    return l;
+}
+
+bool ImageLimits::allows(std::size_t w, std::size_t h, std::size_t bytes_per_pixel) const {
+    if (w == 0 || h == 0 || w > max_side || h > max_side || bytes_per_pixel == 0) return false;
+    return w <= max_bytes / bytes_per_pixel / h;
+}
+
+std::string ImageLimits::refusal(std::size_t w, std::size_t h) const {
+    return "image of " + std::to_string(w) + "x" + std::to_string(h) + " pixels exceeds the size limit (" +
+           std::to_string(max_side) + " pixels a side, " + std::to_string(max_bytes >> 20) + " MiB of pixels)";
+}
+
+namespace {
+
+// stb_image copies an IDAT chunk into a buffer it has not made yet while the
+// chunk is empty (a null pointer to memcpy, which the compiler may build on):
+// empty IDAT chunks carry nothing, so a PNG holding any is decoded without them.
+std::optional<std::vector<std::uint8_t>> without_empty_idat(std::span<const std::uint8_t> b) {
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (b.size() < 8 || std::memcmp(b.data(), kSignature, 8) != 0) return std::nullopt;
+    auto chunk_len = [&](std::size_t at) {
+        return std::uint64_t(b[at]) << 24 | std::uint64_t(b[at + 1]) << 16 | std::uint64_t(b[at + 2]) << 8 | b[at + 3];
+    };
+    auto empty_idat = [&](std::size_t at) { return chunk_len(at) == 0 && std::memcmp(&b[at + 4], "IDAT", 4) == 0; };
+    bool any = false;
+    for (std::size_t at = 8; at + 12 <= b.size(); at += 12 + std::size_t(chunk_len(at))) {
+        if (chunk_len(at) > b.size()) break;
+        if (empty_idat(at)) any = true;
+    }
+    if (!any) return std::nullopt;
+    std::vector<std::uint8_t> out(b.begin(), b.begin() + 8);
+    std::size_t at = 8;
+    for (; at + 12 <= b.size(); at += 12 + std::size_t(chunk_len(at))) {
+        const std::uint64_t len = chunk_len(at);
+        if (len > b.size() - at - 12) break;
+        if (!empty_idat(at))
+            out.insert(out.end(), b.begin() + std::ptrdiff_t(at), b.begin() + std::ptrdiff_t(at + 12 + len));
+    }
+    out.insert(out.end(), b.begin() + std::ptrdiff_t(std::min(at, b.size())), b.end());  // whatever is left, as it was
+    return out;
+}
+
+// Bytes per pixel of the buffer stb_image decodes into (RGBA): 8-bit formats
+// directly, 16-bit ones at twice the depth, HDR in floats.
+std::size_t decode_depth(const stbi_uc* data, int len) {
+    if (stbi_is_hdr_from_memory(data, len)) return 16;
+    if (stbi_is_16_bit_from_memory(data, len)) return 8;
+    return 4;
+}
+
+}  // namespace
+
+Decoded<RgbaImage> decode_raster_rgba(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
+    using R = Decoded<RgbaImage>;
     if (bytes.empty()) return R::failure("image data is empty");
-    if (bytes.size() > 0x7FFFFFFF) return R::failure("image data is too large");
+    if (bytes.size() > ImageLimits::kMaxFileBytes) return R::failure("image data is too large");
+    const auto cleaned = without_empty_idat(bytes);
+    if (cleaned) bytes = *cleaned;
+    const int len = int(bytes.size());
     int w = 0, h = 0, comp = 0;
-    if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &comp)) {
-        return R::failure(std::string("unsupported or broken image data: ") + stbi_failure_reason());
-    }
-    if (!limits.allows(std::size_t(w), std::size_t(h))) {
-        return R::failure("image of " + std::to_string(w) + "x" + std::to_string(h) + " pixels exceeds the size limit");
-    }
+    if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &comp)) return R::failure(stbi_failure_reason());
+    if (w <= 0 || h <= 0 || !limits.allows(std::size_t(w), std::size_t(h), decode_depth(bytes.data(), len)))
+        return R::failure(limits.refusal(std::size_t(std::max(w, 0)), std::size_t(std::max(h, 0))));
     int dw = 0, dh = 0;
-    stbi_uc* px = stbi_load_from_memory(bytes.data(), int(bytes.size()), &dw, &dh, &comp, 4);
-    if (!px) return R::failure(std::string("image could not be decoded: ") + stbi_failure_reason());
-    if (dw != w || dh != h) {
-        stbi_image_free(px);
-        return R::failure("image could not be decoded: inconsistent size");
-    }
-    const std::array<std::size_t, 2> size{std::size_t(w), std::size_t(h)};
-    ColorImage img = ColorImage::from_rgba_unmultiplied(size, px, size[0] * size[1] * 4);
-    stbi_image_free(px);
+    RgbaImage img;
+    img.rgba.reset(stbi_load_from_memory(bytes.data(), len, &dw, &dh, &comp, 4));
+    if (!img.rgba) return R::failure(stbi_failure_reason());
+    if (dw != w || dh != h) return R::failure("image could not be decoded: inconsistent size");
+    img.size = {std::size_t(w), std::size_t(h)};
     return img;
+}
+
+Decoded<ColorImage> decode_raster_image(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
+    auto d = decode_raster_rgba(bytes, limits);
+    if (!d) return Decoded<ColorImage>::failure(d.error());
+    const auto& size = d->size;
+    return ColorImage::from_rgba_unmultiplied(size, d->rgba.get(), size[0] * size[1] * 4);
 }
 
 bool looks_like_svg(std::span<const std::uint8_t> bytes) {
@@ -44,11 +116,17 @@ bool looks_like_svg(std::span<const std::uint8_t> bytes) {
 
 Decoded<ColorImage> decode_image(std::span<const std::uint8_t> bytes,
                                  std::optional<std::array<std::size_t, 2>> svg_size, const ImageLimits& limits) {
-    if (looks_like_svg(bytes)) {
-        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        return rasterize_svg(text, svg_size, limits);
+    try {
+        if (looks_like_svg(bytes)) {
+            const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            return rasterize_svg(text, svg_size, limits);
+        }
+        return decode_raster_image(bytes, limits);
+    } catch (const std::bad_alloc&) {
+        return Decoded<ColorImage>::failure("not enough memory to decode the image");
+    } catch (const std::length_error&) {
+        return Decoded<ColorImage>::failure("not enough memory to decode the image");
     }
-    return decode_raster_image(bytes, limits);
 }
 
 }  // namespace velko::gui

@@ -20,7 +20,6 @@ namespace velko::gui {
 namespace {
 
 constexpr std::size_t kMaxWorkers = 2;
-constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(256) << 20;
 
 std::string cache_key(std::string_view uri, const TextureOptions& o, const SizeHint& h) {
     std::string k(uri);
@@ -42,7 +41,7 @@ FetchResult read_file(const std::string& path) {
         return r;
     }
     const auto size = std::filesystem::file_size(p, ec);
-    if (ec || size > kMaxFileBytes) {
+    if (ec || size > ImageLimits::kMaxFileBytes) {
         r.error = ec ? "cannot read " + path + ": " + ec.message() : "file too large: " + path;
         return r;
     }
@@ -114,12 +113,14 @@ struct ImageLoaders::Shared : std::enable_shared_from_this<ImageLoaders::Shared>
     struct Job {
         std::string key, uri;
         SizeHint hint;
+        ImageLimits limits;
     };
 
     mutable std::mutex m;
     mutable std::condition_variable idle;
     std::map<std::string, std::shared_ptr<const std::vector<std::uint8_t>>, std::less<>> bytes;
     WebFetcher fetcher;
+    ImageLimits limits;
     bool synchronous = false;
     std::map<std::string, Entry, std::less<>> entries;
     std::deque<Job> queue;
@@ -175,7 +176,7 @@ struct ImageLoaders::Shared : std::enable_shared_from_this<ImageLoaders::Shared>
                     auto natural = svg_intrinsic_size(text);
                     if (natural) svg_size = job.hint.apply({natural.value()[0], natural.value()[1]});
                 }
-                auto decoded = decode_image(data.bytes, svg_size);
+                auto decoded = decode_image(data.bytes, svg_size, job.limits);
                 if (decoded) {
                     auto img = std::make_shared<ColorImage>(std::move(decoded.value()));
                     result.state = State::Decoded;
@@ -257,6 +258,11 @@ void ImageLoaders::set_web_fetcher(WebFetcher f) {
     shared_->fetcher = std::move(f);
 }
 
+void ImageLoaders::set_limits(const ImageLimits& limits) {
+    std::lock_guard lock(shared_->m);
+    shared_->limits = limits;
+}
+
 void ImageLoaders::set_synchronous(bool s) {
     std::lock_guard lock(shared_->m);
     shared_->synchronous = s;
@@ -272,7 +278,7 @@ TexturePoll ImageLoaders::try_load_texture(std::string_view uri, const TextureOp
         if (it == shared_->entries.end()) {
             shared_->entries.emplace(key, Shared::Entry{});
             ++shared_->in_flight;
-            shared_->queue.push_back({key, std::string(uri), hint});
+            shared_->queue.push_back({key, std::string(uri), hint, shared_->limits});
             if (!shared_->synchronous) {
                 shared_->spawn_locked();
                 // Always pending on the first request, however fast the worker is.

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gui/image.hpp"
 #include "gui/math.hpp"
 #include "gui/textures.hpp"
 
@@ -74,6 +75,8 @@ public:
     void include_bytes(std::string uri, std::span<const std::uint8_t> bytes);
     bool has_bytes(std::string_view uri) const;
     void set_web_fetcher(WebFetcher f);
+    // What later loads may decode (the device's texture side; the default: ImageLimits{}).
+    void set_limits(const ImageLimits& limits);
     // Runs loads on the caller's thread inside poll (tests, tools).
     void set_synchronous(bool s);
 

@@ -1,9 +1,12 @@
 #include "gui/svg.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,94 +15,128 @@ namespace velko::gui {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kMaxDepth = 64;  // nesting beyond this is ignored
+constexpr std::size_t kMaxElements = 1u << 18;  // elements of one document
+constexpr std::size_t kMaxSvgBytes = std::size_t(16) << 20;
+// What drawing one document may cost: outline points (memory, 2 M points come
+// to some 50 MB with their edges) and steps (a row crossing an edge, a pixel
+// blended: a few seconds). A hostile file ends with an error instead of
+// taking the process's memory or keeping a loader thread busy for minutes.
+constexpr std::uint64_t kMaxPoints = 2'000'000;
+constexpr std::uint64_t kMaxSteps = 200'000'000;
 
 // ---------------------------------------------------------------- XML
 
-struct Attr {
-    std::string_view name, value;
-};
-
-struct Element {
+// One element, in document order; its subtree is the elements up to `end`.
+struct Node {
     std::string_view name;
-    std::vector<Attr> attrs;
-    std::vector<Element> children;
-    std::string_view attr(std::string_view n) const {
-        for (const auto& a : attrs)
-            if (a.name == n) return a.value;
-        return {};
-    }
+    std::string_view attrs;  // the start tag's text after the name
+    std::uint32_t end = 0;
 };
 
+bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// Calls f(name, value) for each attribute of a start tag's text (already checked by the parser).
+template <class F>
+void for_each_attr(std::string_view s, F&& f) {
+    std::size_t i = 0;
+    for (;;) {
+        while (i < s.size() && is_space(s[i])) ++i;
+        const std::size_t nb = i;
+        while (i < s.size() && !is_space(s[i]) && s[i] != '=' && s[i] != '/' && s[i] != '>') ++i;
+        if (i == nb) return;
+        const std::string_view name = s.substr(nb, i - nb);
+        while (i < s.size() && is_space(s[i])) ++i;
+        if (i >= s.size() || s[i] != '=') return;
+        ++i;
+        while (i < s.size() && is_space(s[i])) ++i;
+        if (i >= s.size()) return;
+        const char q = s[i++];
+        const std::size_t e = s.find(q, i);
+        if (e == std::string_view::npos) return;
+        f(name, s.substr(i, e - i));
+        i = e + 1;
+    }
+}
+
+std::string_view attr_of(const Node& n, std::string_view name) {
+    std::string_view out;
+    bool found = false;
+    for_each_attr(n.attrs, [&](std::string_view k, std::string_view v) {
+        if (k == name && !found) out = v, found = true;
+    });
+    return out;
+}
+
+// Reads the first <svg> element and its subtree into a flat list, without
+// recursion: any nesting depth costs heap, not stack.
 class XmlParser {
 public:
     explicit XmlParser(std::string_view s) : s_(s) {}
 
-    // The first <svg> element with its subtree; false when there is none or the markup is broken.
-    bool parse_root(Element& root) {
+    // Empty error: parsed. Otherwise why not.
+    std::string parse_root(std::vector<Node>& nodes) {
         while (skip_to_tag()) {
             if (starts("<?") || starts("<!")) {
                 skip_special();
                 continue;
             }
-            if (starts("</")) return false;
-            Element e;
-            if (!parse_element(e, 0)) return false;
-            if (e.name == "svg") {
-                root = std::move(e);
-                return true;
-            }
+            if (starts("</")) return kBroken;
+            nodes.clear();
+            if (auto e = parse_element(nodes); !e.empty()) return e;
+            if (!nodes.empty() && nodes.front().name == "svg") return {};
         }
-        return false;
+        return kBroken;
     }
 
 private:
+    static constexpr const char* kBroken = "not an SVG document (no well-formed <svg> element)";
+
     bool starts(std::string_view p) const { return s_.substr(i_, p.size()) == p; }
     bool skip_to_tag() {
         while (i_ < s_.size() && s_[i_] != '<') ++i_;
         return i_ < s_.size();
     }
     void skip_special() {
-        if (starts("<!--")) {
-            const auto e = s_.find("-->", i_ + 4);
-            i_ = e == std::string_view::npos ? s_.size() : e + 3;
-        } else if (starts("<![CDATA[")) {
-            const auto e = s_.find("]]>", i_);
-            i_ = e == std::string_view::npos ? s_.size() : e + 3;
-        } else {
-            const auto e = s_.find('>', i_);
-            i_ = e == std::string_view::npos ? s_.size() : e + 1;
-        }
+        std::size_t e;
+        if (starts("<!--"))
+            e = s_.find("-->", i_ + 4), e = e == std::string_view::npos ? e : e + 3;
+        else if (starts("<![CDATA["))
+            e = s_.find("]]>", i_), e = e == std::string_view::npos ? e : e + 3;
+        else
+            e = s_.find('>', i_), e = e == std::string_view::npos ? e : e + 1;
+        i_ = e == std::string_view::npos ? s_.size() : e;
     }
     void ws() {
-        while (i_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[i_]))) ++i_;
+        while (i_ < s_.size() && is_space(s_[i_])) ++i_;
     }
     std::string_view name() {
         const std::size_t b = i_;
-        while (i_ < s_.size() && !std::isspace(static_cast<unsigned char>(s_[i_])) && s_[i_] != '>' && s_[i_] != '/' &&
-               s_[i_] != '=')
-            ++i_;
+        while (i_ < s_.size() && !is_space(s_[i_]) && s_[i_] != '>' && s_[i_] != '/' && s_[i_] != '=') ++i_;
         return s_.substr(b, i_ - b);
     }
-    bool parse_element(Element& e, int depth) {
+    // A start tag at '<': its name and attribute text; `closed` for "/>".
+    bool start_tag(std::string_view& tag, std::string_view& attrs, bool& closed) {
         ++i_;  // '<'
-        e.name = name();
-        if (e.name.empty()) return false;
+        tag = name();
+        if (tag.empty()) return false;
+        const std::size_t ab = i_;
         for (;;) {
             ws();
             if (i_ >= s_.size()) return false;
             if (s_[i_] == '/') {
                 if (!starts("/>")) return false;
+                attrs = s_.substr(ab, i_ - ab);
                 i_ += 2;
+                closed = true;
                 return true;
             }
             if (s_[i_] == '>') {
+                attrs = s_.substr(ab, i_ - ab);
                 ++i_;
-                break;
+                closed = false;
+                return true;
             }
-            Attr a;
-            a.name = name();
-            if (a.name.empty()) return false;
+            if (name().empty()) return false;
             ws();
             if (i_ >= s_.size() || s_[i_] != '=') return false;
             ++i_;
@@ -108,29 +145,46 @@ private:
             const char q = s_[i_++];
             const auto end = s_.find(q, i_);
             if (end == std::string_view::npos) return false;
-            a.value = s_.substr(i_, end - i_);
             i_ = end + 1;
-            e.attrs.push_back(a);
         }
-        // Content until the matching end tag.
-        for (;;) {
-            if (!skip_to_tag()) return false;
+    }
+    std::string parse_element(std::vector<Node>& nodes) {
+        struct Open {
+            std::string_view name;
+            std::size_t node;
+        };
+        std::vector<Open> open;
+        auto begin = [&](std::string_view tag, std::string_view attrs, bool closed) -> std::string {
+            if (nodes.size() >= kMaxElements) return "SVG document has too many elements";
+            const std::size_t idx = nodes.size();
+            nodes.push_back({tag, attrs, std::uint32_t(idx + 1)});
+            if (!closed) open.push_back({tag, idx});
+            return {};
+        };
+        std::string_view tag, attrs;
+        bool closed = false;
+        if (!start_tag(tag, attrs, closed)) return kBroken;
+        if (auto e = begin(tag, attrs, closed); !e.empty()) return e;
+        while (!open.empty()) {
+            if (!skip_to_tag()) return kBroken;
             if (starts("</")) {
                 i_ += 2;
                 const std::string_view n = name();
                 const auto gt = s_.find('>', i_);
-                if (gt == std::string_view::npos || n != e.name) return false;
+                if (gt == std::string_view::npos || n != open.back().name) return kBroken;
                 i_ = gt + 1;
-                return true;
+                nodes[open.back().node].end = std::uint32_t(nodes.size());
+                open.pop_back();
+                continue;
             }
             if (starts("<?") || starts("<!")) {
                 skip_special();
                 continue;
             }
-            Element child;
-            if (!parse_element(child, depth + 1)) return false;
-            if (depth < kMaxDepth) e.children.push_back(std::move(child));
+            if (!start_tag(tag, attrs, closed)) return kBroken;
+            if (auto e = begin(tag, attrs, closed); !e.empty()) return e;
         }
+        return {};
     }
 
     std::string_view s_;
@@ -153,7 +207,7 @@ class Numbers {
 public:
     explicit Numbers(std::string_view s) : s_(s) {}
     void sep() {
-        while (i_ < s_.size() && (std::isspace(static_cast<unsigned char>(s_[i_])) || s_[i_] == ',')) ++i_;
+        while (i_ < s_.size() && (is_space(s_[i_]) || s_[i_] == ',')) ++i_;
     }
     bool number(float& out) {
         sep();
@@ -211,18 +265,25 @@ private:
     std::size_t i_ = 0;
 };
 
+// A finite length in pixels, else `fallback`.
 float parse_length(std::string_view v, float fallback, float percent_of = 0.0f) {
     if (v.empty()) return fallback;
     Numbers n(v);
     float x;
     if (!n.number(x)) return fallback;
     const std::string_view unit = v.substr(n.pos());
-    if (unit.starts_with("%")) return percent_of > 0.0f ? x * percent_of / 100.0f : fallback;
-    if (unit.starts_with("pt")) return x * 4.0f / 3.0f;
-    if (unit.starts_with("mm")) return x * 96.0f / 25.4f;
-    if (unit.starts_with("cm")) return x * 96.0f / 2.54f;
-    if (unit.starts_with("in")) return x * 96.0f;
-    return x;
+    float px = x;
+    if (unit.starts_with("%"))
+        px = percent_of > 0.0f ? x * percent_of / 100.0f : fallback;
+    else if (unit.starts_with("pt"))
+        px = x * 4.0f / 3.0f;
+    else if (unit.starts_with("mm"))
+        px = x * 96.0f / 25.4f;
+    else if (unit.starts_with("cm"))
+        px = x * 96.0f / 2.54f;
+    else if (unit.starts_with("in"))
+        px = x * 96.0f;
+    return std::isfinite(px) ? px : fallback;
 }
 
 std::string_view trim(std::string_view s) {
@@ -353,28 +414,60 @@ Mat parse_transform(std::string_view v) {
 
 // ---------------------------------------------------------------- geometry
 
+// What is left of the document's budget; once over, drawing stops and the document fails.
+struct Work {
+    std::uint64_t points = kMaxPoints;
+    std::uint64_t steps = kMaxSteps;
+    bool over = false;
+    bool take(std::uint64_t& left, std::uint64_t n) {
+        if (over || n > left) {
+            over = true;
+            return false;
+        }
+        left -= n;
+        return true;
+    }
+    bool add_points(std::uint64_t n) { return take(points, n); }
+    bool add_steps(std::uint64_t n) { return take(steps, n); }
+    bool spent() const { return over; }
+};
+
+// A count from a float that may be NaN or huge, within [lo, hi].
+int clamped_count(float v, int lo, int hi) {
+    if (!(v > float(lo))) return lo;
+    if (!(v < float(hi))) return hi;
+    return int(v);
+}
+
 using Poly = std::vector<Pos2>;  // one closed contour in device pixels
 
 struct PathBuilder {
     Mat m;
+    Work* work = nullptr;
     float tol = 0.2f;  // pixels
     std::vector<Poly> subpaths;
     std::vector<bool> closed;
 
-    void move(Pos2 p) {
-        subpaths.push_back({m.apply(p)});
-        closed.push_back(false);
+    // A point the transform sent beyond float range keeps its direction at the
+    // largest float; one that became NaN is dropped.
+    void add(Pos2 p, bool start) {
+        Pos2 q = m.apply(p);
+        if (std::isnan(q.x) || std::isnan(q.y) || !work->add_points(1)) return;
+        q.x = std::clamp(q.x, -3e38f, 3e38f);
+        q.y = std::clamp(q.y, -3e38f, 3e38f);
+        if (start || subpaths.empty()) {
+            subpaths.push_back({q});
+            closed.push_back(false);
+        } else {
+            subpaths.back().push_back(q);
+        }
     }
-    void line(Pos2 p) {
-        if (subpaths.empty())
-            move(p);
-        else
-            subpaths.back().push_back(m.apply(p));
-    }
+    void move(Pos2 p) { add(p, true); }
+    void line(Pos2 p) { add(p, false); }
     void close() {
         if (!closed.empty()) closed.back() = true;
     }
-    int segments(float len_px) const { return std::clamp(int(std::ceil(std::sqrt(len_px / tol))), 1, 256); }
+    int segments(float len_px) const { return clamped_count(std::ceil(std::sqrt(len_px / tol)), 1, 256); }
     void cubic(Pos2 p0, Pos2 p1, Pos2 p2, Pos2 p3) {
         const float len = (m.apply(p1) - m.apply(p0)).length() + (m.apply(p2) - m.apply(p1)).length() +
                           (m.apply(p3) - m.apply(p2)).length();
@@ -428,7 +521,7 @@ struct PathBuilder {
     }
     void ellipse(float cx, float cy, float rx, float ry) {
         if (!(rx > 0) || !(ry > 0)) return;
-        const int n = std::clamp(int(std::ceil(2 * kPi * std::max(rx, ry) * m.scale() / 2.0f)), 12, 512);
+        const int n = clamped_count(std::ceil(2 * kPi * std::max(rx, ry) * m.scale() / 2.0f), 12, 512);
         move(Pos2(cx + rx, cy));
         for (int i = 1; i < n; ++i) {
             const float t = 2 * kPi * float(i) / float(n);
@@ -442,7 +535,7 @@ void parse_path(std::string_view d, PathBuilder& pb) {
     Numbers n(d);
     Pos2 cur, start, last_ctrl;
     char cmd = 0, prev = 0;
-    while (!n.at_end()) {
+    while (!n.at_end() && !pb.work->spent()) {
         const char ch = n.peek();
         if (std::isalpha(static_cast<unsigned char>(ch))) {
             cmd = ch;
@@ -536,119 +629,263 @@ void parse_path(std::string_view d, PathBuilder& pb) {
     }
 }
 
+// Clips a closed contour to the box [lo, hi] per axis, in doubles so points far
+// outside (up to the float range) neither overflow nor get dropped: the part
+// of the shape inside the box keeps its winding.
+Poly clip_to_box(const Poly& in, double x_lo, double y_lo, double x_hi, double y_hi) {
+    struct P {
+        double x, y;
+    };
+    std::vector<P> cur, next;
+    cur.reserve(in.size());
+    for (const Pos2& p : in) cur.push_back({double(p.x), double(p.y)});
+    auto pass = [&](auto inside, auto cut) {
+        next.clear();
+        for (std::size_t i = 0; i < cur.size(); ++i) {
+            const P a = cur[i], b = cur[(i + 1) % cur.size()];
+            const bool ia = inside(a), ib = inside(b);
+            if (ia) next.push_back(a);
+            if (ia != ib) next.push_back(cut(a, b));
+        }
+        cur.swap(next);
+    };
+    auto at_x = [](P a, P b, double x) { return P{x, a.y + (b.y - a.y) * ((x - a.x) / (b.x - a.x))}; };
+    auto at_y = [](P a, P b, double y) { return P{a.x + (b.x - a.x) * ((y - a.y) / (b.y - a.y)), y}; };
+    pass([&](P p) { return p.x >= x_lo; }, [&](P a, P b) { return at_x(a, b, x_lo); });
+    pass([&](P p) { return p.x <= x_hi; }, [&](P a, P b) { return at_x(a, b, x_hi); });
+    pass([&](P p) { return p.y >= y_lo; }, [&](P a, P b) { return at_y(a, b, y_lo); });
+    pass([&](P p) { return p.y <= y_hi; }, [&](P a, P b) { return at_y(a, b, y_hi); });
+    Poly out;
+    out.reserve(cur.size());
+    for (const P& p : cur) out.push_back(Pos2(float(p.x), float(p.y)));
+    return out;
+}
+
 // ---------------------------------------------------------------- rasteriser
 
+// Draws straight into the image (premultiplied sRGB): the canvas is the result.
 struct Canvas {
     int w = 0, h = 0;
-    std::vector<float> rgba;  // premultiplied
-    std::vector<float> cov;   // scratch coverage, one row
+    ColorImage* img = nullptr;
+    Work* work = nullptr;
+    std::vector<float> cov;  // scratch coverage of one row, in sub-rows: partial pixels
+    std::vector<int> whole;  // and whole ones, as differences along the row
+
+    struct Edge {
+        float x0, y0, y1, slope;
+        int dir;
+    };
+    std::vector<Edge> edges;
+    std::vector<std::uint32_t> active;
+    std::vector<std::pair<float, int>> xs;
+    std::vector<std::pair<int, int>> touched;  // pixel spans of the row with coverage
 
     void fill(const std::vector<Poly>& polys, bool even_odd, Rgb c, float alpha) {
-        if (alpha <= 0.0f || polys.empty()) return;
-        struct Edge {
-            float x0, y0, x1, y1;
-            int dir;
-        };
-        std::vector<Edge> edges;
-        float ymin = 1e30f, ymax = -1e30f;
-        for (const auto& p : polys) {
+        if (!(alpha > 0.0f) || polys.empty() || work->spent()) return;
+        edges.clear();
+        float ymin = float(h), ymax = 0.0f;
+        for (const auto& raw : polys) {
+            if (raw.size() < 2 || !work->add_steps(raw.size())) continue;
+            // Far vertices are clipped just outside the image, never dropped.
+            const Poly p = clip_to_box(raw, -1.0, -1.0, double(w) + 1.0, double(h) + 1.0);
             for (std::size_t i = 0; i < p.size(); ++i) {
                 const Pos2 a = p[i], b = p[(i + 1) % p.size()];
-                if (!a.is_finite() || !b.is_finite() || a.y == b.y) continue;
-                edges.push_back(a.y < b.y ? Edge{a.x, a.y, b.x, b.y, 1} : Edge{b.x, b.y, a.x, a.y, -1});
-                ymin = std::min(ymin, std::min(a.y, b.y));
-                ymax = std::max(ymax, std::max(a.y, b.y));
+                if (a.y == b.y) continue;
+                const Pos2 top = a.y < b.y ? a : b, bottom = a.y < b.y ? b : a;
+                edges.push_back({top.x, top.y, bottom.y, (bottom.x - top.x) / (bottom.y - top.y), a.y < b.y ? 1 : -1});
+                ymin = std::min(ymin, top.y);
+                ymax = std::max(ymax, bottom.y);
             }
         }
         if (edges.empty()) return;
+        std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+        auto byte = [](float v) { return std::uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+        const Color32 solid(byte(c.r), byte(c.g), byte(c.b), 255);
         constexpr int kSub = 5;
-        const int y0 = std::max(0, int(std::floor(ymin))), y1 = std::min(h, int(std::ceil(ymax)));
-        std::vector<std::pair<float, int>> xs;
+        const int y0 = int(std::max(0.0f, std::floor(ymin))), y1 = int(std::min(float(h), std::ceil(ymax)));
         cov.assign(std::size_t(w) + 2, 0.0f);
+        whole.assign(std::size_t(w) + 2, 0);
+        active.clear();
+        std::size_t next = 0;
         for (int y = y0; y < y1; ++y) {
-            std::fill(cov.begin(), cov.end(), 0.0f);
-            float minx = float(w), maxx = 0;
+            touched.clear();
             for (int s = 0; s < kSub; ++s) {
                 const float sy = float(y) + (float(s) + 0.5f) / kSub;
+                while (next < edges.size() && edges[next].y0 <= sy) active.push_back(std::uint32_t(next++));
+                std::erase_if(active, [&](std::uint32_t e) { return edges[e].y1 <= sy; });
+                // Crossings are found and sorted: n log n steps.
+                if (!work->add_steps((active.size() + 1) * std::uint64_t(std::bit_width(active.size() + 1)))) return;
                 xs.clear();
-                for (const auto& e : edges) {
-                    if (sy < e.y0 || sy >= e.y1) continue;
-                    xs.push_back({e.x0 + (sy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir});
+                for (std::uint32_t k : active) {
+                    const Edge& e = edges[k];
+                    xs.push_back({e.x0 + (sy - e.y0) * e.slope, e.dir});
                 }
                 std::sort(xs.begin(), xs.end(), [](auto& a, auto& b) { return a.first < b.first; });
+                // Runs of the shape on this sub-row, adjacent inside spans joined.
                 int wind = 0;
-                for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+                std::size_t i = 0;
+                while (i + 1 < xs.size()) {
                     wind += xs[i].second;
-                    const bool inside = even_odd ? (wind & 1) != 0 : wind != 0;
-                    if (!inside) continue;
-                    const float xa = std::clamp(xs[i].first, 0.0f, float(w)),
-                                xb = std::clamp(xs[i + 1].first, 0.0f, float(w));
-                    if (xb <= xa) continue;
-                    minx = std::min(minx, xa), maxx = std::max(maxx, xb);
-                    // Exact horizontal coverage of [xa, xb) on this sub-row.
+                    if (!(even_odd ? (wind & 1) != 0 : wind != 0)) {
+                        ++i;
+                        continue;
+                    }
+                    const float run_start = xs[i].first;
+                    std::size_t j = i + 1;
+                    for (; j + 1 < xs.size(); ++j) {
+                        const int wj = wind + xs[j].second;
+                        if (!(even_odd ? (wj & 1) != 0 : wj != 0)) break;
+                        wind = wj;
+                    }
+                    const float run_end = xs[j].first;
+                    i = j;
+                    const float xa = std::clamp(run_start, 0.0f, float(w)), xb = std::clamp(run_end, 0.0f, float(w));
+                    if (!(xb > xa)) continue;
+                    // Exact horizontal coverage of [xa, xb) on this sub-row: the
+                    // end pixels in part, the ones between whole (as a difference).
                     const int ia = int(xa), ib = int(xb);
                     if (ia == ib) {
                         cov[std::size_t(ia)] += xb - xa;
                     } else {
                         cov[std::size_t(ia)] += float(ia + 1) - xa;
-                        for (int x = ia + 1; x < ib; ++x) cov[std::size_t(x)] += 1.0f;
-                        if (ib < w) cov[std::size_t(ib)] += xb - float(ib);
+                        ++whole[std::size_t(ia) + 1];
+                        if (ib < w) {
+                            --whole[std::size_t(ib)];
+                            cov[std::size_t(ib)] += xb - float(ib);
+                        }
                     }
+                    touched.push_back({ia, std::min(ib, w - 1)});
                 }
             }
-            if (maxx <= minx) continue;
-            for (int x = int(minx); x < std::min(w, int(std::ceil(maxx)) + 1); ++x) {
-                const float a = std::min(1.0f, cov[std::size_t(x)] / kSub) * alpha;
-                if (a <= 0.0f) continue;
-                float* px = &rgba[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4];
-                const float inv = 1.0f - a;
-                px[0] = c.r * a + px[0] * inv;
-                px[1] = c.g * a + px[1] * inv;
-                px[2] = c.b * a + px[2] * inv;
-                px[3] = a + px[3] * inv;
+            if (touched.empty()) continue;
+            std::sort(touched.begin(), touched.end());
+            int done = -1;  // pixels up to here are written
+            int runs = 0;   // whole sub-rows over the pixel, summed from the differences
+            for (auto [a, b] : touched) {
+                if (a > done + 1) runs = 0;  // a new stretch: every difference lies within one
+                a = std::max(a, done + 1);
+                if (a > b) continue;
+                if (!work->add_steps(std::uint64_t(b - a + 1))) return;
+                Color32* row = &img->pixels[std::size_t(y) * std::size_t(w)];
+                for (int x = a; x <= b; ++x) {
+                    runs += whole[std::size_t(x)];
+                    whole[std::size_t(x)] = 0;
+                    const float cv = std::min(1.0f, (cov[std::size_t(x)] + float(runs)) / kSub) * alpha;
+                    cov[std::size_t(x)] = 0.0f;
+                    if (!(cv > 0.0f)) continue;
+                    Color32& px = row[x];
+                    if (cv >= 1.0f) {
+                        px = solid;
+                        continue;
+                    }
+                    const unsigned a8 = unsigned(cv * 255.0f + 0.5f), inv = 255 - a8;
+                    auto mix = [&](std::uint8_t src, std::uint8_t dst) {
+                        return std::uint8_t((unsigned(src) * a8 + unsigned(dst) * inv + 127) / 255);
+                    };
+                    px = Color32(mix(solid.r, px.r), mix(solid.g, px.g), mix(solid.b, px.b), mix(255, px.a));
+                }
+                done = b;
             }
         }
     }
 };
 
-// Stroke outline as polygons filled with the non-zero rule: a quad per segment, round joins and caps.
-std::vector<Poly> stroke_polys(const std::vector<Poly>& paths, const std::vector<bool>& closed, float width) {
+// Stroke outline of each subpath, filled with the non-zero rule: the left
+// side forward and the right side back (one contour for an open path with
+// round caps, two for a closed one), round arcs on the outer side of each
+// turn and a detour through the vertex on the inner side. As edges, that is
+// the sum of the segments' quads and the joins' wedges, so its winding is
+// the number of pieces over a point and the fill is their union, at a few
+// edges per contour crossing a row instead of several per segment.
+std::vector<Poly> stroke_polys(const std::vector<Poly>& paths, const std::vector<bool>& closed, float width,
+                               Work& work) {
     std::vector<Poly> out;
     const float r = width / 2;
-    if (!(r > 0)) return out;
-    const int n_round = std::clamp(int(std::ceil(r * 2)), 8, 64);
-    auto disc = [&](Pos2 c) {
-        Poly p;
-        for (int i = 0; i < n_round; ++i) {
-            const float t = 2 * kPi * float(i) / float(n_round);
-            p.push_back(Pos2(c.x + r * std::cos(t), c.y + r * std::sin(t)));
-        }
-        out.push_back(std::move(p));
+    if (!(r > 0) || !std::isfinite(r)) return out;
+    const int n_round = clamped_count(std::ceil(r * 2), 8, 64);
+    const double dr = r;
+    auto at = [&](Pos2 c, double angle) {
+        return Pos2(float(c.x + dr * std::cos(angle)), float(c.y + dr * std::sin(angle)));
     };
-    for (std::size_t k = 0; k < paths.size(); ++k) {
-        const Poly& p = paths[k];
-        const std::size_t segs = closed[k] ? p.size() : p.size() - 1;
-        if (p.size() == 1) disc(p[0]);
-        for (std::size_t i = 0; i < segs && p.size() > 1; ++i) {
-            const Pos2 a = p[i], b = p[(i + 1) % p.size()];
-            const Vec2 d = (b - a).normalized();
-            if (d == Vec2()) continue;
-            const Vec2 nrm(-d.y * r, d.x * r);
-            // Same orientation for every piece so non-zero fill gives their union.
-            Poly q{a + nrm, b + nrm, b - nrm, a - nrm};
-            const float area = (q[1] - q[0]).cross(q[2] - q[0]);
-            if (area < 0) std::reverse(q.begin(), q.end());
-            out.push_back(std::move(q));
-            disc(b);
-            if (i == 0) disc(a);
+    // Arc around c from angle a0 over `sweep` radians, its end points included.
+    auto arc = [&](Poly& p, Pos2 c, double a0, double sweep) {
+        const int n = clamped_count(float(std::ceil(std::fabs(sweep) / (2 * kPi) * n_round)), 1, n_round);
+        if (!work.add_points(std::uint64_t(n) + 1)) return;
+        for (int i = 0; i <= n; ++i) p.push_back(at(c, a0 + sweep * double(i) / double(n)));
+    };
+    std::vector<Pos2> pts;
+    std::vector<double> dirs;
+    for (std::size_t k = 0; k < paths.size() && !work.spent(); ++k) {
+        pts.clear();
+        for (const Pos2& p : paths[k])
+            if (pts.empty() || !(p == pts.back())) pts.push_back(p);
+        const bool ring = closed[k];
+        if (ring && pts.size() > 1 && pts.front() == pts.back()) pts.pop_back();
+        if (paths[k].size() == 1) {  // a lone point: a dot
+            Poly dot;
+            arc(dot, pts[0], 0.0, 2 * kPi);
+            out.push_back(std::move(dot));
+            continue;
         }
-    }
-    // Discs are counter-clockwise in y-down coordinates; match the quads' orientation.
-    for (auto& poly : out) {
-        float area = 0;
-        for (std::size_t i = 0; i < poly.size(); ++i)
-            area += poly[i].to_vec2().cross(poly[(i + 1) % poly.size()].to_vec2());
-        if (area < 0) std::reverse(poly.begin(), poly.end());
+        const std::size_t n = pts.size();
+        if (n < 2) continue;
+        const std::size_t segs = ring ? n : n - 1;
+        dirs.resize(segs);
+        for (std::size_t i = 0; i < segs; ++i) {
+            const Pos2 a = pts[i], b = pts[(i + 1) % n];
+            dirs[i] = std::atan2(double(b.y) - a.y, double(b.x) - a.x);
+        }
+        if (!work.add_points(4 * segs)) break;
+        constexpr double kQuarter = kPi / 2;
+        // One side of segment i (side +1: the left normal, -1: the right one).
+        auto offset = [&](std::size_t i, std::size_t vertex, double side) {
+            return at(pts[vertex], dirs[i] + side * kQuarter);
+        };
+        // At the vertex between segment a and the next one b, on `side`, walked
+        // from a to b (forward) or back.
+        auto join = [&](Poly& p, std::size_t a, std::size_t b, std::size_t vertex, double side, bool forward) {
+            const double turn = std::remainder(dirs[b] - dirs[a], 2 * double(kPi));
+            if (std::fabs(turn) < 1e-9) return;
+            const std::size_t first = forward ? a : b, second = forward ? b : a;
+            if (side > 0 ? turn < 0 : turn > 0) {
+                arc(p, pts[vertex], dirs[first] + side * kQuarter, forward ? turn : -turn);  // outer side
+            } else {
+                p.push_back(offset(first, vertex, side));
+                p.push_back(pts[vertex]);
+                p.push_back(offset(second, vertex, side));
+            }
+        };
+        if (ring) {
+            Poly left, right;
+            for (std::size_t i = 0; i < n; ++i) {
+                join(left, (i + segs - 1) % segs, i, i, 1.0, true);
+                left.push_back(offset(i, i, 1.0));
+                left.push_back(offset(i, (i + 1) % n, 1.0));
+            }
+            for (std::size_t k2 = n; k2-- > 0;) {
+                const std::size_t i = k2;
+                join(right, i, (i + 1) % segs, (i + 1) % n, -1.0, false);
+                right.push_back(offset(i, (i + 1) % n, -1.0));
+                right.push_back(offset(i, i, -1.0));
+            }
+            out.push_back(std::move(left));
+            out.push_back(std::move(right));
+            continue;
+        }
+        Poly p;
+        for (std::size_t i = 0; i < segs; ++i) {
+            if (i > 0) join(p, i - 1, i, i, 1.0, true);
+            p.push_back(offset(i, i, 1.0));
+            p.push_back(offset(i, i + 1, 1.0));
+        }
+        arc(p, pts[n - 1], dirs[segs - 1] + kQuarter, -kPi);  // end cap, round the front
+        for (std::size_t i = segs; i-- > 0;) {
+            if (i + 1 < segs) join(p, i, i + 1, i + 1, -1.0, false);
+            p.push_back(offset(i, i + 1, -1.0));
+            p.push_back(offset(i, i, -1.0));
+        }
+        arc(p, pts[0], dirs[0] - kQuarter, -kPi);  // start cap, round the back
+        out.push_back(std::move(p));
     }
     return out;
 }
@@ -687,41 +924,72 @@ void apply_property(Style& st, std::string_view k, std::string_view v, bool& hid
 
 struct Renderer {
     Canvas& canvas;
+    Work& work;
 
-    void element(const Element& e, Mat m, Style st, int depth) {
-        if (depth > kMaxDepth) return;
+    // The element's own style and transform from its parent's; false when hidden.
+    bool resolve(const Node& e, Mat& m, Style& st) {
         bool hidden = false;
         // Presentation attributes first, then the style attribute overrides them.
-        Style attrs = st;
-        for (const auto& a : e.attrs)
-            if (a.name != "style") apply_property(attrs, a.name, a.value, hidden);
-        for (const auto& a : e.attrs) {
-            if (a.name == "style") {
-                std::string_view s = a.value;
-                while (!s.empty()) {
-                    const auto semi = s.find(';');
-                    const std::string_view decl = s.substr(0, semi);
-                    const auto colon = decl.find(':');
-                    if (colon != std::string_view::npos)
-                        apply_property(attrs, decl.substr(0, colon), decl.substr(colon + 1), hidden);
-                    if (semi == std::string_view::npos) break;
-                    s.remove_prefix(semi + 1);
-                }
-            }
+        std::string_view style_attr, transform;
+        for_each_attr(e.attrs, [&](std::string_view k, std::string_view v) {
+            if (k == "style")
+                style_attr = v;
+            else if (k == "transform")
+                transform = v;
+            else
+                apply_property(st, k, v, hidden);
+        });
+        std::string_view s = style_attr;
+        while (!s.empty()) {
+            const auto semi = s.find(';');
+            const std::string_view decl = s.substr(0, semi);
+            const auto colon = decl.find(':');
+            if (colon != std::string_view::npos)
+                apply_property(st, decl.substr(0, colon), decl.substr(colon + 1), hidden);
+            if (semi == std::string_view::npos) break;
+            s.remove_prefix(semi + 1);
         }
-        st = attrs;
-        if (hidden) return;
-        if (auto t = e.attr("transform"); !t.empty()) m = m * parse_transform(t);
+        if (hidden) return false;
+        if (!transform.empty()) m = m * parse_transform(transform);
+        return true;
+    }
 
-        if (e.name == "g" || e.name == "svg" || e.name == "a") {
-            for (const auto& c : e.children) element(c, m, st, depth + 1);
-            return;
+    // Every element in document order; groups keep their transform and style
+    // on a stack of their own, never on the call stack.
+    void draw(const std::vector<Node>& nodes, Mat base) {
+        struct Group {
+            Mat m;
+            Style st;
+            std::uint32_t end;
+        };
+        std::vector<Group> groups;
+        std::uint32_t i = 0;
+        while (i < nodes.size() && !work.spent()) {
+            while (!groups.empty() && i >= groups.back().end) groups.pop_back();
+            const Node& e = nodes[i];
+            Mat m = groups.empty() ? base : groups.back().m;
+            Style st = groups.empty() ? Style{} : groups.back().st;
+            if (!resolve(e, m, st)) {
+                i = e.end;
+                continue;
+            }
+            if (e.name == "g" || e.name == "svg" || e.name == "a") {
+                groups.push_back({m, st, e.end});
+                ++i;
+                continue;
+            }
+            shape(e, m, st);
+            i = e.end;  // a shape's content is not drawn
         }
+    }
+
+    void shape(const Node& e, const Mat& m, const Style& st) {
         PathBuilder pb;
         pb.m = m;
-        auto num = [&](std::string_view n, float def = 0.0f) { return parse_length(e.attr(n), def); };
+        pb.work = &work;
+        auto num = [&](std::string_view n, float def = 0.0f) { return parse_length(attr_of(e, n), def); };
         if (e.name == "path") {
-            parse_path(e.attr("d"), pb);
+            parse_path(attr_of(e, "d"), pb);
         } else if (e.name == "rect") {
             const float x = num("x"), y = num("y"), w = num("width"), h = num("height");
             if (!(w > 0) || !(h > 0)) return;
@@ -755,10 +1023,10 @@ struct Renderer {
             pb.move(Pos2(num("x1"), num("y1")));
             pb.line(Pos2(num("x2"), num("y2")));
         } else if (e.name == "polyline" || e.name == "polygon") {
-            Numbers n(e.attr("points"));
+            Numbers n(attr_of(e, "points"));
             float x, y;
             bool first = true;
-            while (n.number(x) && n.number(y)) {
+            while (n.number(x) && n.number(y) && !work.spent()) {
                 if (first)
                     pb.move(Pos2(x, y));
                 else
@@ -773,13 +1041,14 @@ struct Renderer {
         if (st.fill && e.name != "line") canvas.fill(pb.subpaths, st.even_odd, *st.fill, st.opacity * st.fill_opacity);
         if (st.stroke && st.stroke_width > 0) {
             const float w = st.stroke_width * m.scale();
-            canvas.fill(stroke_polys(pb.subpaths, pb.closed, w), false, *st.stroke, st.opacity * st.stroke_opacity);
+            canvas.fill(stroke_polys(pb.subpaths, pb.closed, w, work), false, *st.stroke,
+                        st.opacity * st.stroke_opacity);
         }
     }
 };
 
 struct Document {
-    Element root;
+    std::vector<Node> nodes;      // nodes[0] is the <svg> element
     float width = 0, height = 0;  // intrinsic size, pixels
     float vb_x = 0, vb_y = 0, vb_w = 0, vb_h = 0;
 };
@@ -787,14 +1056,15 @@ struct Document {
 Decoded<Document> parse_document(std::string_view text) {
     using R = Decoded<Document>;
     Document doc;
-    if (!XmlParser(text).parse_root(doc.root)) return R::failure("not an SVG document (no well-formed <svg> element)");
-    Numbers vb(doc.root.attr("viewBox"));
+    if (auto e = XmlParser(text).parse_root(doc.nodes); !e.empty()) return R::failure(e);
+    const Node& root = doc.nodes.front();
+    Numbers vb(attr_of(root, "viewBox"));
     float v[4];
     bool has_vb = true;
     for (float& x : v) has_vb = has_vb && vb.number(x);
     has_vb = has_vb && v[2] > 0 && v[3] > 0;
-    doc.width = parse_length(doc.root.attr("width"), has_vb ? v[2] : 100.0f, has_vb ? v[2] : 0.0f);
-    doc.height = parse_length(doc.root.attr("height"), has_vb ? v[3] : 100.0f, has_vb ? v[3] : 0.0f);
+    doc.width = parse_length(attr_of(root, "width"), has_vb ? v[2] : 100.0f, has_vb ? v[2] : 0.0f);
+    doc.height = parse_length(attr_of(root, "height"), has_vb ? v[3] : 100.0f, has_vb ? v[3] : 0.0f);
     if (!(doc.width > 0) || !(doc.height > 0)) return R::failure("SVG document has no usable size");
     if (has_vb)
         doc.vb_x = v[0], doc.vb_y = v[1], doc.vb_w = v[2], doc.vb_h = v[3];
@@ -806,6 +1076,7 @@ Decoded<Document> parse_document(std::string_view text) {
 }  // namespace
 
 Decoded<std::array<float, 2>> svg_intrinsic_size(std::string_view text) {
+    if (text.size() > kMaxSvgBytes) return Decoded<std::array<float, 2>>::failure("SVG document is too large");
     auto doc = parse_document(text);
     if (!doc) return Decoded<std::array<float, 2>>::failure(doc.error());
     return std::array<float, 2>{doc->width, doc->height};
@@ -814,39 +1085,35 @@ Decoded<std::array<float, 2>> svg_intrinsic_size(std::string_view text) {
 Decoded<ColorImage> rasterize_svg(std::string_view text, std::optional<std::array<std::size_t, 2>> size,
                                   const ImageLimits& limits) {
     using R = Decoded<ColorImage>;
+    if (text.size() > kMaxSvgBytes) return R::failure("SVG document is too large");
     auto doc = parse_document(text);
     if (!doc) return R::failure(doc.error());
     std::array<std::size_t, 2> px{0, 0};
     if (size) {
         px = *size;
     } else {
-        if (!(doc->width < 1e6f) || !(doc->height < 1e6f)) return R::failure("SVG document is too large");
+        if (!(doc->width < 1e6f) || !(doc->height < 1e6f)) return R::failure(limits.refusal(1000000, 1000000));
         px = {std::size_t(std::ceil(doc->width)), std::size_t(std::ceil(doc->height))};
     }
-    if (!limits.allows(px[0], px[1]))
-        return R::failure("SVG size " + std::to_string(px[0]) + "x" + std::to_string(px[1]) +
-                          " exceeds the size limit");
+    // The image is the canvas: refused here, before any pixel memory exists.
+    if (!limits.allows(px[0], px[1], sizeof(Color32))) return R::failure(limits.refusal(px[0], px[1]));
 
+    ColorImage img;
+    img.size = px;
+    img.pixels.assign(px[0] * px[1], Color32());
+    Work work;
     Canvas canvas;
     canvas.w = int(px[0]);
     canvas.h = int(px[1]);
-    canvas.rgba.assign(px[0] * px[1] * 4, 0.0f);
+    canvas.img = &img;
+    canvas.work = &work;
     // viewBox into the pixel size, aspect kept, centred (xMidYMid meet).
     const float s = std::min(float(px[0]) / doc->vb_w, float(px[1]) / doc->vb_h);
     const float tx = (float(px[0]) - doc->vb_w * s) / 2 - doc->vb_x * s;
     const float ty = (float(px[1]) - doc->vb_h * s) / 2 - doc->vb_y * s;
-    Renderer r{canvas};
-    Element root = doc->root;
-    r.element(root, Mat{s, 0, 0, s, tx, ty}, Style{}, 0);
-
-    ColorImage img;
-    img.size = px;
-    img.pixels.resize(px[0] * px[1]);
-    for (std::size_t i = 0; i < img.pixels.size(); ++i) {
-        const float* p = &canvas.rgba[i * 4];
-        auto b = [](float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-        img.pixels[i] = Color32(b(p[0]), b(p[1]), b(p[2]), b(p[3]));
-    }
+    Renderer r{canvas, work};
+    r.draw(doc->nodes, Mat{s, 0, 0, s, tx, ty});
+    if (work.spent()) return R::failure("SVG document is too complex to draw");
     return img;
 }
 

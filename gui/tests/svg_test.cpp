@@ -134,6 +134,19 @@ TEST(Svg, BadDocumentsFail) {
     EXPECT_EQ(img.at(10, 10), kRed);
 }
 
+// Nesting costs heap, not stack: a shape 20,000 groups down is drawn, with
+// every group's transform applied.
+TEST(Svg, DeeplyNestedShapeIsDrawn) {
+    constexpr int kDepth = 20000;
+    std::string body;
+    for (int i = 0; i < kDepth; ++i) body += i % 1000 == 0 ? "<g transform='translate(0.001,0)'>" : "<g>";
+    body += "<rect x='4' y='4' width='6' height='6' fill='red'/>";
+    for (int i = 0; i < kDepth; ++i) body += "</g>";
+    ColorImage img = render(body);
+    EXPECT_EQ(img.at(8, 8), kRed);
+    EXPECT_EQ(img.at(2, 2), kNone);
+}
+
 TEST(Svg, CursorAssetRenders) {
     std::ifstream f(VELKO_SOURCE_DIR "/assets/pointer_c.svg");
     if (!f) GTEST_SKIP() << "cursor asset not present";
