@@ -1,5 +1,6 @@
 #include "overlay_parts.hpp"
 
+#include <algorithm>
 #include <memory>
 
 #include "plugin_host.hpp"
@@ -68,6 +69,11 @@ void build(OverlayState& s, IDirect3DDevice9* device) {
     auto* w = new Wiring;
     g_wiring = w;
     w->gui = std::make_shared<gui::Context>();
+    // Images the device could not hold as a texture are refused before decoding.
+    D3DCAPS9 caps{};
+    if (SUCCEEDED(device->GetDeviceCaps(&caps)))
+        w->gui->loaders().set_limits(
+            gui::ImageLimits::for_texture_side(std::min(caps.MaxTextureWidth, caps.MaxTextureHeight)));
     auto* renderer = new overlay::OverlayRenderer(device, s.hwnd);
     renderer->set_gui_pass([w](overlay::FrameInput input) { return run_gui_pass(*w, std::move(input)); });
     // After a reset a new context takes over the old one's memory.

@@ -200,7 +200,8 @@ void begin_3d_frame(Velko3D& state) {
     apply_removals(state);
     reset_draw_list(state.scene_list);
     reset_draw_list(state.overlay_list);
-    start_asset_loads(state);
+    const Backend& b = backend_of(state);
+    start_asset_loads(state, gui::ImageLimits::for_texture_side(std::min(b.max_texture_width, b.max_texture_height)));
 }
 
 Result<void> insert_texture_from_pixels(Velko3D& state, IDirect3DDevice9* device, TextureCreateRequest& request) {

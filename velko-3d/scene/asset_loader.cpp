@@ -16,17 +16,11 @@
 #include "core/log.hpp"
 #include "velko-3d/scene/results.hpp"
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_NO_STDIO
-#define STBI_FAILURE_USERMSG
-#define STBI_MAX_DIMENSIONS 16384
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #endif
-#include "stb/stb_image.h"
 #define TINYOBJLOADER_IMPLEMENTATION
 #include "tiny_obj_loader.h"
 #if defined(__GNUC__)
@@ -95,26 +89,20 @@ Result<std::string> read_disk_file(std::string_view utf8_path) {
 }
 #endif
 
-Result<DecodedImage> decode_image(std::string_view bytes) {
-    if (bytes.size() > 0x7fffffff) return Error("Image too large");
-    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-    const int len = int(bytes.size());
-    int w = 0, h = 0, comp = 0;
-    if (!stbi_info_from_memory(data, len, &w, &h, &comp)) return Error(stbi_failure_reason());
-    if (w <= 0 || h <= 0 || std::uint64_t(w) * std::uint64_t(h) > kMaxImagePixels)
-        return Error("Image too large: " + std::to_string(w) + "x" + std::to_string(h));
-    stbi_uc* rgba = stbi_load_from_memory(data, len, &w, &h, &comp, 4);
-    if (!rgba) return Error(stbi_failure_reason());
+Result<DecodedImage> decode_image(std::string_view bytes, const gui::ImageLimits& limits) {
+    auto rgba =
+        gui::decode_raster_rgba(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), limits);
+    if (!rgba) return Error(rgba.error());
     DecodedImage out;
-    out.width = std::uint32_t(w);
-    out.height = std::uint32_t(h);
-    out.bgra.resize(std::size_t(w) * std::size_t(h));
+    out.width = std::uint32_t(rgba->size[0]);
+    out.height = std::uint32_t(rgba->size[1]);
+    out.bgra.resize(std::size_t(out.width) * std::size_t(out.height));
+    const std::uint8_t* px = rgba->rgba.get();
     for (std::size_t i = 0; i < out.bgra.size(); ++i) {
-        const stbi_uc* p = rgba + i * 4;
+        const std::uint8_t* p = px + i * 4;
         // Little-endian: the value 0xAARRGGBB has memory bytes B, G, R, A.
         out.bgra[i] = (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
     }
-    stbi_image_free(rgba);
     return out;
 }
 
@@ -142,6 +130,26 @@ struct CornerHash {
     }
 };
 
+// Skin weights (`vw`, an extension no mesh here uses) are read by
+// tinyobjloader with an unchecked float-to-int conversion: those lines
+// become comments before it sees them (line numbers stay).
+std::string without_skin_weights(std::string_view text) {
+    std::string out(text);
+    bool line_start = true;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const char c = out[i];
+        if (c == '\n' || c == '\r') {
+            line_start = true;
+            continue;
+        }
+        if (!line_start || c == ' ' || c == '\t') continue;
+        line_start = false;
+        if (c == 'v' && i + 2 < out.size() && out[i + 1] == 'w' && (out[i + 2] == ' ' || out[i + 2] == '\t'))
+            out[i] = '#';
+    }
+    return out;
+}
+
 }  // namespace
 
 Result<std::vector<ObjMesh>> parse_obj(std::string_view text, bool flip_v) {
@@ -149,7 +157,7 @@ Result<std::vector<ObjMesh>> parse_obj(std::string_view text, bool flip_v) {
     std::vector<tinyobj::shape_t> shapes;
     std::vector<tinyobj::material_t> materials;
     std::string warn, err;
-    std::istringstream in{std::string(text)};
+    std::istringstream in{without_skin_weights(text)};
     // No material reader: a `mtllib` line never opens a file.
     const bool ok = tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, &in, nullptr, true, false);
     if (!ok) return Error(trimmed(err.empty() ? std::string("Failed to parse OBJ") : err));
@@ -252,11 +260,11 @@ MeshData mesh_data_from(const ObjMesh& mesh) {
     return d;
 }
 
-TexturePollInner load_texture_result(std::string_view path) {
+TexturePollInner load_texture_result(std::string_view path, const gui::ImageLimits& limits) {
     try {
         auto file = read_disk_file(path);
         if (!file) return failed_texture(file.error().full_text());
-        auto image = decode_image(*file);
+        auto image = decode_image(*file, limits);
         if (!image) return failed_texture(image.error().full_text());
         TexturePollInner r{};
         r.state = VELKO_POLL_FINISHED;
@@ -303,6 +311,7 @@ struct LoadJob {
     bool flip_v = false;
     std::uint64_t id = 0;
     std::string path;
+    gui::ImageLimits limits;
     VelkoSharedPtr results{};
 };
 
@@ -311,7 +320,8 @@ void finish(LoadJob& job, const std::string* failure) {
         store_mesh_result(job.results, job.id,
                           failure ? failed_mesh(*failure) : load_mesh_result(job.path, job.flip_v));
     else
-        store_texture_result(job.results, job.id, failure ? failed_texture(*failure) : load_texture_result(job.path));
+        store_texture_result(job.results, job.id,
+                             failure ? failed_texture(*failure) : load_texture_result(job.path, job.limits));
     release_shared(job.results);
 }
 
@@ -402,7 +412,7 @@ void adopt_load_requests(Velko3D& state) {
     adopt_vector<MeshLoadRequest>(state.mesh_load_requests);
 }
 
-void start_asset_loads(Velko3D& state) {
+void start_asset_loads(Velko3D& state, const gui::ImageLimits& limits) {
     adopt_load_requests(state);
     const std::uint32_t nt = state.texture_load_requests.len;
     state.texture_load_requests.len = 0;
@@ -411,6 +421,7 @@ void start_asset_loads(Velko3D& state) {
         LoadJob job;
         job.id = r.id;
         job.path = take_string(r.path);
+        job.limits = limits;
         job.results = clone_shared(state.texture_results);
         pool().submit(std::move(job));
     }

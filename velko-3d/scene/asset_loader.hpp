@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "core/error.hpp"
+#include "gui/image.hpp"
 #include "velko/velko_3d.h"
 
 namespace velko::v3d {
 
-// Limits on what a load may bring into a 32-bit process.
+// Limits on what a load may bring into a 32-bit process; images follow the
+// GUI's rule (gui::ImageLimits), capped by the device's texture side.
 inline constexpr std::uint64_t kMaxLoadFileBytes = 256ull << 20;
-inline constexpr std::uint32_t kMaxImageSide = 16384;
-inline constexpr std::uint64_t kMaxImagePixels = 16ull << 20;
 inline constexpr unsigned kMaxLoadWorkers = 3;
 
 // Reads a regular disk file named by a UTF-8 path (the wide API on Windows).
@@ -25,8 +25,9 @@ struct DecodedImage {
     std::vector<std::uint32_t> bgra;  // memory bytes B, G, R, A per pixel, top row first
     std::uint32_t width = 0, height = 0;
 };
-// Decodes by content to 8-bit RGBA and reorders to B, G, R, A.
-Result<DecodedImage> decode_image(std::string_view bytes);
+// Decodes by content to 8-bit RGBA and reorders to B, G, R, A; images beyond
+// `limits` are refused before any pixel memory is allocated.
+Result<DecodedImage> decode_image(std::string_view bytes, const gui::ImageLimits& limits = {});
 
 struct ObjMesh {
     std::vector<float> positions;       // xyz
@@ -45,7 +46,7 @@ std::uint8_t color_channel(float value);
 MeshData mesh_data_from(const ObjMesh& mesh);
 
 // The finished results for a path, as the workers store them.
-TexturePollInner load_texture_result(std::string_view path);
+TexturePollInner load_texture_result(std::string_view path, const gui::ImageLimits& limits = {});
 MeshPollInner load_mesh_result(std::string_view path, bool flip_v);
 
 // Copies the record's load requests' paths into host strings (and the request
@@ -55,7 +56,7 @@ void adopt_load_requests(Velko3D& state);
 
 // Frame begin: moves every queued texture load, then every mesh load, to
 // the load workers.
-void start_asset_loads(Velko3D& state);
+void start_asset_loads(Velko3D& state, const gui::ImageLimits& limits = {});
 
 // Drops the first pending texture load registered under `key` and its result entry.
 void remove_pending_request(Velko3D& state, const TextureKey& key);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "velko-3d/scene/draw_list.hpp"
@@ -77,6 +78,38 @@ TEST(DecodeImage, FailuresCarryTheDecoderText) {
     huge.replace(16, 8, reinterpret_cast<const char*>(dims), 8);
     auto big = decode_image(huge);
     ASSERT_FALSE(big.ok());
+}
+
+std::string hostile(const std::string& name) {
+    std::ifstream in(std::string(VELKO_TEST_DATA) + "/hostile/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The GUI's rule: sizes are checked before decoding, within the device's side.
+TEST(DecodeImage, SizeRuleIsTheGuisAndTheDevicesSide) {
+    for (const char* file : {"tga_142B_6168x6168_amplification.tga", "png_16384x4096_zero.png"}) {
+        auto img = decode_image(hostile(file));
+        ASSERT_FALSE(img.ok()) << file;
+        EXPECT_NE(img.error().full_text().find("exceeds the size limit"), std::string::npos) << img.error().full_text();
+    }
+    const std::string png = png_of(8, 2, 4, std::vector<unsigned char>(64, 200));
+    EXPECT_TRUE(decode_image(png, gui::ImageLimits::for_texture_side(8)).ok());
+    auto narrow = decode_image(png, gui::ImageLimits::for_texture_side(4));
+    ASSERT_FALSE(narrow.ok());
+    EXPECT_NE(narrow.error().full_text().find("4 pixels a side"), std::string::npos) << narrow.error().full_text();
+}
+
+// Skin weights with a joint beyond any integer: ignored, as every skin weight.
+TEST(ParseObj, CraftedSkinWeightsAreIgnored) {
+    auto meshes = parse_obj(hostile("obj_vw_joint_float_to_int.obj"), false);
+    if (!meshes.ok()) {
+        EXPECT_FALSE(meshes.error().full_text().empty());
+    }
+    auto plain = parse_obj("v 0 0 0\nv 1 0 0\nv 0 1 0\nvw 0 1e30 0.5\n\t vw 1 nan 1\nf 1 2 3\n", false);
+    ASSERT_TRUE(plain.ok()) << plain.error().full_text();
+    ASSERT_EQ(plain->size(), 1u);
+    EXPECT_EQ((*plain)[0].indices.size(), 3u);
 }
 
 TEST(ColorChannel, RoundsAndClamps) {
