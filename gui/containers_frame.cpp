@@ -73,6 +73,25 @@ InnerResponse<void> Frame::show(Ui& ui, const std::function<void(Ui&)>& content)
     return {ui.allocate_rect(outer, Sense::hover())};
 }
 
+Frame Frame::central_panel(const Style& s) {
+    Frame f;
+    f.inner_margin = Margin::same(8);
+    f.fill = s.visuals.panel_fill;
+    return f;
+}
+
+// ---------------------------------------------------------------- central panel
+
+InnerResponse<void> CentralPanel::show(Ui& ui, const std::function<void(Ui&)>& content) const {
+    UiBuilder b;
+    b.max_rect = ui.available_rect_before_wrap();
+    b.layout = Layout::top_down(Align::Min);
+    Ui panel(ui, b);
+    const Response r = frame.value_or(Frame::central_panel(ui.style())).show(panel, content).response;
+    ui.advance_cursor_after_rect(r.rect);
+    return {r};
+}
+
 // ---------------------------------------------------------------- area
 
 namespace {
@@ -81,7 +100,26 @@ struct AreaDrag {
     std::optional<Pos2> start;
 };
 
+struct AreaFade {
+    float opacity = 0.0f;
+    double time = 0.0;
+};
+
 }  // namespace
+
+float containers_detail::fade_in_opacity(Context& ctx, LayerId layer) {
+    AreaFade& f = ctx.memory().data.get_or_insert<AreaFade>(layer.id.with("fade_in"));
+    if (!ctx.memory().areas.is_visible(layer)) {
+        f.opacity = 0.0f;
+    } else {
+        const float t = ctx.style()->animation_time;
+        const float dt = float(std::max(0.0, ctx.time() - f.time));
+        f.opacity = t > 0.0f && std::isfinite(t) ? std::min(1.0f, f.opacity + dt / t) : 1.0f;
+    }
+    f.time = ctx.time();
+    if (f.opacity < 1.0f) ctx.request_repaint();
+    return f.opacity;
+}
 
 Area::Output Area::show(Context& ctx, const std::function<void(Ui&)>& content) const {
     const LayerId layer{order, id};
@@ -91,14 +129,12 @@ Area::Output Area::show(Context& ctx, const std::function<void(Ui&)>& content) c
         state = *s;
     else
         state = {default_pos, default_size, interactable};
-    const bool sizing = !state.size;
-    const Vec2 size = state.size.value_or(ctx.style()->spacing.default_area_size);
-    Pos2 pos = current_pos.value_or(state.pivot_pos) - size * pivot_factor;
-    if (anchor) {
-        const Rect screen = ctx.screen_rect();
-        const Vec2 f = anchor->first.to_factor();
-        pos = anchor->first.pos_in_rect(screen) + anchor->second - size * f;
-    }
+    const bool sizing = !state.size && sizing_pass;
+    // Unmeasured and not measuring: placed as if it had no size, then sized by what it holds.
+    const Vec2 size = state.size.value_or(sizing ? ctx.style()->spacing.default_area_size : Vec2::zero());
+    const Rect bounds = constrain_rect.value_or(ctx.screen_rect());
+    const bool constrained = constrain || constrain_rect.has_value();
+    Pos2 pos = place_area(current_pos.value_or(state.pivot_pos), size, pivot_factor, anchor, bounds);
     const bool can_move = movable && interactable && !current_pos && !anchor;
 
     Rect rect = Rect::from_min_size(pos, size);
@@ -112,28 +148,29 @@ Area::Output Area::show(Context& ctx, const std::function<void(Ui&)>& content) c
     } else {
         drag.start.reset();
     }
-    const Rect bounds = constrain_rect.value_or(ctx.screen_rect());
     // While measuring, the size is only a guess: constraining by it would move the area for good.
-    if (constrain && !sizing) pos = constrain_pos(pos, size, bounds);
+    if (constrained && state.size) pos = constrain_pos(pos, size, bounds);
 
-    Ui root(ctx, layer, id, Rect::from_min_size(pos, size), ctx.screen_rect());
+    Ui root(ctx, layer, id, Rect::from_min_size(pos, state.size ? size : ctx.style()->spacing.default_area_size),
+            ctx.screen_rect());
+    if (fade_in && !sizing) root.multiply_opacity(fade_in_opacity(ctx, layer));
     UiBuilder b;
     b.id = id.with("content");
     b.layout = layout;
-    b.max_rect = Rect::from_min_size(pos, size);
+    b.max_rect = root.max_rect();
     b.sizing_pass = sizing;
     b.disabled = !enabled;
+    b.kind = kind;
     Ui child(root, b);
     content(child);
     const Vec2 used = (child.min_rect().max - pos).max(Vec2::zero());
     if (sizing) {
         // Placed again by the measured size.
-        pos = anchor ? anchor->first.pos_in_rect(ctx.screen_rect()) + anchor->second - used * anchor->first.to_factor()
-                     : current_pos.value_or(state.pivot_pos) - used * pivot_factor;
-        if (constrain) pos = constrain_pos(pos, used, bounds);
+        pos = place_area(current_pos.value_or(state.pivot_pos), used, pivot_factor, anchor, bounds);
+        if (constrained) pos = constrain_pos(pos, used, bounds);
     }
-    const Vec2 pivot_size = sizing ? used : size;
-    state.pivot_pos = current_pos || anchor ? state.pivot_pos : pos + pivot_size * pivot_factor;
+    const Vec2 pivot_size = state.size ? size : used;
+    if (!current_pos && !anchor) state.pivot_pos = pos + pivot_size * pivot_factor;
     state.size = used;
     state.interactable = interactable;
     areas.set_state(layer, state);

@@ -16,4 +16,16 @@ inline Pos2 constrain_pos(Pos2 pos, Vec2 size, const Rect& bounds) {
     return pos;
 }
 
+// Left-top corner of an area of `size`: by its anchor's point of `bounds` plus
+// the offset when it has one, else with its pivot point at `pivot_pos`.
+inline Pos2 place_area(Pos2 pivot_pos, Vec2 size, Vec2 pivot_factor,
+                       const std::optional<std::pair<Align2, Vec2>>& anchor, const Rect& bounds) {
+    if (anchor) return anchor->first.pos_in_rect(bounds) + anchor->second - size * anchor->first.to_factor();
+    return pivot_pos - size * pivot_factor;
+}
+
+// Opacity of an area that fades in: 0 when it was not shown in the previous
+// pass, then rising to 1 over the style's animation time.
+float fade_in_opacity(Context& ctx, LayerId layer);
+
 }  // namespace velko::gui::containers_detail

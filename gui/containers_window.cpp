@@ -11,7 +11,33 @@ namespace velko::gui {
 using namespace containers_detail;
 
 std::optional<Window::Output> Window::show(Context& ctx, const std::function<void(Ui&)>& content) const {
-    if (open && !*open) return std::nullopt;
+    const Id wid = window_id();
+    const LayerId layer{Order::Middle, wid};
+    if (open && !*open) {
+        // Closed: drawn fading out while it was on screen until now, never interactive.
+        WindowState* ws = ctx.memory().data.get<WindowState>(wid);
+        if (!ws) return std::nullopt;
+        const float t = ctx.style()->animation_time;
+        if (!fade_out || !ctx.memory().areas.is_visible(layer) || !(t > 0.0f) || !std::isfinite(t)) {
+            ws->fading_out.reset();
+            return std::nullopt;
+        }
+        const float o = ws->fading_out.value_or(1.0f) - ctx.input().stable_dt / t;
+        if (o <= 0.0f) {
+            ws->fading_out.reset();
+            return std::nullopt;
+        }
+        ws->fading_out = o;
+        ctx.request_repaint();
+        show_open(ctx, content, o, true);
+        return std::nullopt;
+    }
+    if (WindowState* ws = ctx.memory().data.get<WindowState>(wid)) ws->fading_out.reset();
+    return show_open(ctx, content, 1.0f, false);
+}
+
+Window::Output Window::show_open(Context& ctx, const std::function<void(Ui&)>& content, float fade,
+                                 bool closing) const {
     const Id wid = window_id();
     const LayerId layer{Order::Middle, wid};
     const Style& style = *ctx.style();
@@ -27,6 +53,8 @@ std::optional<Window::Output> Window::show(Context& ctx, const std::function<voi
     // A window that starts collapsed is measured when first expanded; until then its title bar sets its width.
     const bool unmeasured = !state.size && !default_size;
     const bool sizing = unmeasured && !collapsed;
+    // Fading out after being closed: drawn, never interactive.
+    const bool live = interactable && !closing;
     const Vec2 margins = fr.inner_margin.sum() + stroke_vec(fr) * 2.0f;
 
     // Title bar height from the title's font.
@@ -38,20 +66,27 @@ std::optional<Window::Output> Window::show(Context& ctx, const std::function<voi
     }
     Vec2 size = state.size.value_or(default_size ? *default_size + margins + Vec2(0.0f, bar_h)
                                                  : style.spacing.default_area_size);
-    if (collapsed && unmeasured) {
-        const float buttons = open ? 2.0f : 1.0f;  // collapse, and close when it can be closed
-        size.x = margins.x + title_galley->size().x + buttons * (style.spacing.icon_width + style.spacing.icon_spacing);
+    // Wide enough for the title and the title bar's buttons (collapse, and close when it can be closed).
+    float title_w = 0.0f;
+    if (title_bar) {
+        const float buttons = float(int(collapsible) + int(open != nullptr));
+        title_w =
+            margins.x + title_galley->size().x + buttons * (style.spacing.icon_width + style.spacing.icon_spacing);
     }
-    Pos2 pos = current_pos.value_or(state.pivot_pos);
-    const bool can_move = movable && interactable && !current_pos;
+    if (collapsed && unmeasured) size.x = title_w;
     auto outer_for = [&](Pos2 p, Vec2 s) {
         return Rect::from_min_size(p, collapsed ? Vec2(s.x, bar_h + margins.y) : s);
     };
+    const Rect bounds = constrain_rect.value_or(ctx.screen_rect());
+    const bool constrained = constrain || constrain_rect.has_value();
+    Pos2 pos =
+        place_area(current_pos.value_or(state.pivot_pos), outer_for({}, size).size(), pivot_factor, anchor, bounds);
+    const bool can_move = movable && live && !current_pos && !anchor;
     Rect outer = outer_for(pos, size);
 
     // The window's background: a press brings it to the front; dragging it moves only windows without a title bar.
     const bool body_drags = can_move && !title_bar;
-    Sense bg_sense = interactable ? (body_drags ? Sense::click_and_drag() : Sense::click_only()) : Sense::hover();
+    Sense bg_sense = live ? (body_drags ? Sense::click_and_drag() : Sense::click_only()) : Sense::hover();
     bg_sense.focusable = false;
     Response bg =
         ctx.create_widget({wid, layer, outer, outer, sizing ? Sense::hover() : bg_sense, enabled && !sizing, Id()});
@@ -72,7 +107,7 @@ std::optional<Window::Output> Window::show(Context& ctx, const std::function<voi
     }
 
     // Resizing by the right and bottom edges and the corner.
-    if (!collapsed && !sizing && interactable && (resizable[0] || resizable[1])) {
+    if (!collapsed && !sizing && live && (resizable[0] || resizable[1])) {
         const float side = style.interaction.resize_grab_radius_side;
         const float corner = std::max(style.interaction.resize_grab_radius_corner, style.visuals.resize_corner_size);
         bool any = false;
@@ -98,10 +133,17 @@ std::optional<Window::Output> Window::show(Context& ctx, const std::function<voi
         if (!any) ws.resize_start_size.reset();
     }
     size = size.max(min_size + margins).min(max_size);
-    if (constrain) pos = constrain_pos(pos, outer_for(pos, size).size(), ctx.screen_rect());
+    // While measuring, the size is only a guess: constraining by it would move the window for good.
+    if (constrained && !sizing) pos = constrain_pos(pos, outer_for(pos, size).size(), bounds);
     outer = outer_for(pos, size);
 
     Ui root(ctx, layer, wid, outer, ctx.screen_rect());
+    if (closing) {
+        root.disable();
+        root.set_opacity(fade);  // faded, not also dimmed as disabled
+    } else if (fade_in && !sizing) {
+        root.multiply_opacity(fade_in_opacity(ctx, layer));
+    }
     UiBuilder rb;
     rb.id = wid.with("frame");
     rb.sizing_pass = sizing;
@@ -177,7 +219,8 @@ std::optional<Window::Output> Window::show(Context& ctx, const std::function<voi
         }
         content_ran = true;
         // Not resizable on an axis: the window follows its content on that axis.
-        const Vec2 fit = used_content + margins + Vec2(0.0f, bar_h);
+        Vec2 fit = used_content + margins + Vec2(0.0f, bar_h);
+        fit.x = std::max(fit.x, title_w);
         if (sizing || !state.size) {
             if (!default_size) size = fit;
         } else {
@@ -189,7 +232,7 @@ std::optional<Window::Output> Window::show(Context& ctx, const std::function<voi
     outer = outer_for(pos, size);
     fr.paint(win, ph, fr.inner_margin.shrink_rect(outer.shrink2(stroke_vec(fr))));
 
-    state.pivot_pos = current_pos ? state.pivot_pos : pos;
+    if (!sizing && !current_pos && !anchor) state.pivot_pos = pos + outer.size() * pivot_factor;
     if (content_ran || !unmeasured) state.size = size;
     state.interactable = interactable;
     areas.set_state(layer, state);

@@ -65,6 +65,7 @@ void Context::begin_pass(RawInput raw) {
     copied_text_.clear();
     scroll_target = {};
     scroll_delta = Vec2::zero();
+    scroll_delta_animation.reset();
     cursor_icon_ = CursorIcon::Default;
     repaint_ = false;
     memory_.focus.focused_last_pass = memory_.focus.focused;

@@ -156,9 +156,11 @@ public:
     struct ScrollTarget {
         float min = 0.0f, max = 0.0f;  // range on the axis, in screen points
         std::optional<Align> align;    // absent: just bring it into view
+        ScrollAnimation animation;     // how an animated scroll area glides there
     };
     std::array<std::optional<ScrollTarget>, 2> scroll_target;
     Vec2 scroll_delta;
+    std::optional<ScrollAnimation> scroll_delta_animation;  // absent: the delta applies at once
 
     // ---- sizing pass bookkeeping of areas (first appearance is measured, not shown)
     bool is_sizing_pass_for(Id area) const;

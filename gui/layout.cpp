@@ -31,6 +31,7 @@ Placer Placer::start(const Layout& layout, const Rect& max_rect) {
 }
 
 Rect Placer::available_rect_before_wrap() const {
+    if (grid) return grid->available_rect();
     const Rect& c = cursor;
     const Rect& m = max_rect;
     switch (layout.main_dir) {
@@ -73,6 +74,7 @@ Vec2 sane_size(Vec2 v) {
 
 Rect Placer::next_frame(Vec2 child_size, Vec2 item_spacing) const {
     const Vec2 child = round_ui(sane_size(child_size));
+    if (grid) return round_ui(grid->next_cell(child));
     Rect avail = available_rect_before_wrap();
     if (layout.main_wrap) {
         const Rect& m = max_rect;
@@ -113,6 +115,7 @@ Rect Placer::next_frame(Vec2 child_size, Vec2 item_spacing) const {
 
 Rect Placer::align_within_frame(Vec2 child_size, const Rect& frame) const {
     Vec2 child = round_ui(sane_size(child_size));
+    if (grid) return round_ui(grid->align_in_cell(child, frame));
     if (layout.horizontal_justify()) child.x = frame.width();
     if (layout.vertical_justify()) child.y = frame.height();
     return round_ui(Align2{layout.horizontal_align(), layout.vertical_align()}.align_size_within_rect(child, frame));
@@ -121,6 +124,11 @@ Rect Placer::align_within_frame(Vec2 child_size, const Rect& frame) const {
 void Placer::advance_after_rects(const Rect& frame, const Rect& widget_rect, Vec2 item_spacing) {
     (void)widget_rect;
     if (!frame.is_finite()) return;  // a broken rectangle must not break the rest of the region
+    if (grid) {
+        grid->advance(widget_rect.is_finite() ? widget_rect : frame);
+        expand_to_include_rect(frame);
+        return;
+    }
     const Vec2 sp = round_ui(item_spacing);
     Rect& c = cursor;
     switch (layout.main_dir) {
@@ -158,7 +166,7 @@ void Placer::advance_after_rects(const Rect& frame, const Rect& widget_rect, Vec
 
 void Placer::add_space(float amount) {
     const float a = round_ui(amount);
-    if (!std::isfinite(a)) return;
+    if (!std::isfinite(a) || grid) return;  // a grid's cells keep their places
     switch (layout.main_dir) {
         case Direction::LeftToRight:
             cursor.min.x += a;

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "gui/math.hpp"
 
@@ -111,6 +113,31 @@ struct Layout {
     bool operator==(const Layout&) const = default;
 };
 
+// The cells of a grid region: every item is one cell, left to right, and a row
+// ends after `num_columns` cells (0: only on request). Columns and rows take the
+// sizes of the previous pass, grown by this one's, so a grid settles in a pass.
+// Built by the grid container (containers_grid.cpp).
+struct GridLayout {
+    Pos2 origin;
+    Vec2 spacing;
+    Vec2 min_cell;  // minimum column width and row height
+    float max_cell_width = kInf;
+    std::size_t num_columns = 0;
+    std::vector<float> prev_widths, prev_heights;
+    std::vector<float> widths, heights;  // of this pass so far
+    std::size_t col = 0, row = 0;
+    float row_top = 0.0f;
+
+    float col_width(std::size_t c) const;
+    float row_height(std::size_t r) const;
+    float col_left(std::size_t c) const;
+    Rect available_rect() const;  // the current cell
+    Rect next_cell(Vec2 child_size) const;
+    Rect align_in_cell(Vec2 child_size, const Rect& cell) const;
+    void advance(const Rect& widget_rect);
+    void end_row();
+};
+
 // Where a region is in its placement: what it may use, what it used, and
 // where the next item goes.
 struct Placer {
@@ -121,6 +148,7 @@ struct Placer {
     // current row. Vertical: min.y (top down) or max.y (bottom up) is the next edge.
     Rect cursor;
     float new_row_height = 0.0f;  // height of a row begun by wrapping
+    GridLayout* grid = nullptr;   // a grid region: items go into its cells
 
     static Placer start(const Layout& layout, const Rect& max_rect);
 

@@ -33,6 +33,7 @@ Ui::Ui(Ui& parent, const UiBuilder& b)
     const Layout l = b.layout.value_or(parent.layout());
     const Rect max_rect = b.max_rect.value_or(parent.available_rect_before_wrap());
     placer_ = Placer::start(l, max_rect);
+    placer_.grid = b.grid;
     sense_ = b.sense.value_or(Sense::hover());
     grid_max_cell_width_ = b.grid_max_cell_width ? b.grid_max_cell_width : parent.grid_max_cell_width_;
     if (b.disabled) disable();
@@ -252,13 +253,19 @@ bool Ui::will_parent_close() const {
 }
 
 void Ui::scroll_to_rect(const Rect& r, std::optional<Align> align) {
-    ctx_->scroll_target[0] = Context::ScrollTarget{r.min.x, r.max.x, align};
-    ctx_->scroll_target[1] = Context::ScrollTarget{r.min.y, r.max.y, align};
+    scroll_to_rect_animation(r, align, style_->scroll_animation);
 }
 
-void Ui::scroll_to_cursor(std::optional<Align> align) {
+void Ui::scroll_to_rect_animation(const Rect& r, std::optional<Align> align, const ScrollAnimation& animation) {
+    ctx_->scroll_target[0] = Context::ScrollTarget{r.min.x, r.max.x, align, animation};
+    ctx_->scroll_target[1] = Context::ScrollTarget{r.min.y, r.max.y, align, animation};
+}
+
+void Ui::scroll_to_cursor(std::optional<Align> align) { scroll_to_cursor_animation(align, style_->scroll_animation); }
+
+void Ui::scroll_to_cursor_animation(std::optional<Align> align, const ScrollAnimation& animation) {
     const Pos2 p = next_widget_position();
-    scroll_to_rect(Rect(p, p), align);
+    scroll_to_rect_animation(Rect(p, p), align, animation);
 }
 
 }  // namespace velko::gui

@@ -33,6 +33,7 @@ struct UiBuilder {
     UiKind kind = UiKind::Generic;
     // A grid cell: the grid's largest cell width (infinite: cells do not wrap text).
     std::optional<float> grid_max_cell_width{};
+    GridLayout* grid = nullptr;  // a grid's region: its items become the grid's cells
 };
 
 template <class R>
@@ -156,6 +157,11 @@ public:
     float available_height() const { return available_size().y; }
     void add_space(float amount) { placer_.add_space(amount); }
     void set_row_height(float h) { placer_.set_row_height(h); }
+    // In a grid's region: the next item starts a new row. Elsewhere nothing.
+    void end_row() {
+        if (placer_.grid) placer_.grid->end_row();
+    }
+    bool is_grid() const { return placer_.grid != nullptr; }
     // The rectangle (rounded to 1/32 point) counts as used; the cursor moves past it.
     Id advance_cursor_after_rect(const Rect& r);
 
@@ -279,9 +285,16 @@ public:
     void close();
     bool should_close() const { return close_requested_; }
     bool will_parent_close() const;
+    // The enclosing scroll areas bring `r` into view (with the style's scroll animation where they animate).
     void scroll_to_rect(const Rect& r, std::optional<Align> align = std::nullopt);
+    void scroll_to_rect_animation(const Rect& r, std::optional<Align> align, const ScrollAnimation& animation);
     void scroll_to_cursor(std::optional<Align> align = std::nullopt);
+    void scroll_to_cursor_animation(std::optional<Align> align, const ScrollAnimation& animation);
     void scroll_with_delta(Vec2 d) { ctx_->scroll_delta += d; }
+    void scroll_with_delta_animation(Vec2 d, const ScrollAnimation& animation) {
+        ctx_->scroll_delta += d;
+        ctx_->scroll_delta_animation = animation;
+    }
 
 private:
     template <class F>

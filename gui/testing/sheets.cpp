@@ -1,5 +1,7 @@
 #include "gui/testing/sheets.hpp"
 
+#include "gui/testing/sheet_passes.hpp"
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -209,6 +211,8 @@ void text_sheet(Fonts& fonts, Frame& f) {
                                      FontId::proportional(16), text, 380));
 }
 
+}  // namespace
+
 // ---- GUI passes
 
 // A context over `screen` in `theme`: one pass per entry of `passes` (its
@@ -252,6 +256,8 @@ Ui column(Ui& parent, float x, float width) {
     b.layout = Layout::top_down(Align::Min);
     return Ui(parent, b);
 }
+
+namespace {
 
 ColorImage gradient(std::size_t w, std::size_t h) {
     ColorImage im = ColorImage::filled({w, h}, Color32::WHITE);
@@ -347,106 +353,6 @@ void widgets_sheet(Fonts& fonts, Frame& f, Theme theme) {
     });
 }
 
-constexpr Vec2 kContainersSize{640, 480};
-
-void containers_sheet(Fonts& fonts, Frame& f, Theme theme) {
-    bool open = true;
-    int choice = 1;
-    // The combo box opens with a click in the third pass; in the last the
-    // pointer is held down on the window's button.
-    const Pos2 combo{50, 360}, held{300, 170};
-    std::vector<std::vector<Event>> passes = {
-        {},
-        {},
-        {Event::pointer_moved(combo), Event::pointer_button(combo, PointerButton::Primary, true),
-         Event::pointer_button(combo, PointerButton::Primary, false)},
-        {},
-        {Event::pointer_moved(held)},
-        {Event::pointer_button(held, PointerButton::Primary, true)}};
-    run_gui(fonts, f, Rect::from_min_size({0, 0}, kContainersSize), theme, passes, [&](Context& c) {
-        root_ui(c, [&](Ui& root) {
-            Ui a = column(root, 8, 240);
-            heading(a, "Containers");
-            gui::Frame::group(a.style()).show(a, [&](Ui& in) { label(in, "In a group frame"); });
-            CollapsingHeader open_h;
-            open_h.text = "Open header";
-            open_h.default_open = true;
-            open_h.show(a, [&](Ui& body) {
-                label(body, "Body of the header");
-                checkbox(body, open, "window open");
-            });
-            CollapsingHeader closed_h;
-            closed_h.text = "Closed header";
-            closed_h.show(a, [&](Ui& body) { label(body, "hidden"); });
-            a.add_space(4);
-            // A solid bar, shown with the pointer away (by default bars show only while hovered).
-            a.scope([&](Ui& s) {
-                ScrollStyle& ss = s.spacing_mut().scroll;
-                ss.floating = false;
-                ss.dormant_background_opacity = ss.active_background_opacity;
-                ss.dormant_handle_opacity = ss.active_handle_opacity;
-                ScrollArea sa;
-                sa.max_size = {kInf, 110};
-                sa.show(s, [&](Ui& in) {
-                    for (int i = 0; i < 12; ++i) label(in, "Scrolled row " + std::to_string(i));
-                });
-            });
-            a.add_space(4);
-            Grid g;
-            g.num_columns = 2;
-            g.striped = true;
-            g.show(a, [&](Grid::Rows& rows) {
-                const char* names[] = {"Name", "Speed", "Mode"};
-                const char* values[] = {"grid cell", "3.5 m/s", "automatic"};
-                for (int i = 0; i < 3; ++i) {
-                    rows.cell([&](Ui& u) { label(u, names[i]); });
-                    rows.cell([&](Ui& u) { label(u, values[i]); });
-                    rows.end_row();
-                }
-            });
-            a.add_space(4);
-            ComboBox cb;
-            cb.label = "combo box";
-            const char* items[] = {"First", "Second", "Third"};
-            cb.selected_text = items[choice];
-            cb.show(a, [&](Ui& u) {
-                for (int i = 0; i < 3; ++i) selectable_value(u, choice, i, items[i]);
-            });
-        });
-
-        Area area;
-        area.id = Id::from_str("area");
-        area.default_pos = {270, 20};
-        area.show(
-            c, [&](Ui& u) { gui::Frame::popup(u.style()).show(u, [&](Ui& in) { label(in, "A bare area, framed"); }); });
-
-        Window w;
-        w.title = "Window";
-        w.open = &open;
-        w.default_pos = {270, 80};
-        w.default_size = Vec2{220, 120};
-        w.show(c, [&](Ui& u) {
-            label(u, "Title bar with collapse and close buttons; resizable.");
-            button(u, "Button");
-        });
-
-        Window collapsed;
-        collapsed.title = "Collapsed window";
-        collapsed.default_pos = {270, 440};
-        collapsed.default_open = false;
-        collapsed.show(c, [&](Ui& u) { label(u, "hidden"); });
-
-        Window scrolled;
-        scrolled.title = "Scrolling window";
-        scrolled.default_pos = {420, 260};
-        scrolled.default_size = Vec2{180, 100};
-        scrolled.scroll = {false, true};
-        scrolled.show(c, [&](Ui& u) {
-            for (int i = 0; i < 10; ++i) label(u, "Window row " + std::to_string(i));
-        });
-    });
-}
-
 }  // namespace
 
 const std::vector<Sheet>& sheets() {
@@ -455,10 +361,13 @@ const std::vector<Sheet>& sheets() {
         {"text", {400, 400}, 1.0f, text_sheet},
         {"widgets_dark", kWidgetsSize, 1.0f, [](Fonts& fo, Frame& f) { widgets_sheet(fo, f, Theme::Dark); }},
         {"widgets_light", kWidgetsSize, 1.0f, [](Fonts& fo, Frame& f) { widgets_sheet(fo, f, Theme::Light); }},
-        {"containers_dark", kContainersSize, 1.0f, [](Fonts& fo, Frame& f) { containers_sheet(fo, f, Theme::Dark); }},
-        {"containers_light", kContainersSize, 1.0f, [](Fonts& fo, Frame& f) { containers_sheet(fo, f, Theme::Light); }},
     };
-    return all;
+    static const std::vector<Sheet> with_containers = [] {
+        std::vector<Sheet> v = all;
+        for (Sheet& s : container_sheets()) v.push_back(std::move(s));
+        return v;
+    }();
+    return with_containers;
 }
 
 ColorImage render(const Sheet& sheet) {

@@ -46,4 +46,17 @@ inline Event release(float x, float y, PointerButton b = PointerButton::Primary)
     return Event::pointer_button({x, y}, b, false);
 }
 
+// Drags from `from` by `by` in `steps` frames of pointer movement, then lets go.
+inline void drag(Script& s, const std::function<void(Context&)>& scene, Pos2 from, Vec2 by, int steps) {
+    s.pass({move(from.x, from.y)}, scene);
+    s.pass({press(from.x, from.y)}, scene);
+    for (int i = 1; i <= steps; ++i) {
+        const Pos2 p = from + by * (float(i) / float(steps));
+        s.pass({move(p.x, p.y)}, scene);
+    }
+    const Pos2 end = from + by;
+    s.pass({release(end.x, end.y)}, scene);
+    s.pass({}, scene);
+}
+
 }  // namespace velko::gui::testing
