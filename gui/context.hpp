@@ -54,12 +54,16 @@ struct WidgetRect {
 // a frame can fill in its background after its content.
 class PaintList {
 public:
-    std::size_t add(const Rect& clip, Shape shape) {
+    // By rvalue reference: one move of the shape, into the list.
+    std::size_t add(const Rect& clip, Shape&& shape) {
         shapes_.emplace_back(clip, std::move(shape));
         return shapes_.size() - 1;
     }
-    void set(std::size_t idx, const Rect& clip, Shape shape) {
-        if (idx < shapes_.size()) shapes_[idx] = {clip, std::move(shape)};
+    void set(std::size_t idx, const Rect& clip, Shape&& shape) {
+        if (idx < shapes_.size()) {
+            shapes_[idx].clip_rect = clip;
+            shapes_[idx].shape = std::move(shape);
+        }
     }
     std::size_t size() const { return shapes_.size(); }
     std::vector<ClippedShape>& shapes() { return shapes_; }
