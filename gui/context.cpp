@@ -303,8 +303,12 @@ FullOutput Context::end_pass() {
             auto it = layers_.find(l);
             if (it == layers_.end()) return;
             auto& shapes = it->second.shapes();
-            for (auto& s : shapes)
-                if (!s.shape.is_noop()) out.shapes.push_back(std::move(s));
+            for (auto& s : shapes) {
+                if (s.shape.is_noop()) continue;
+                // Text kept from before an atlas start-over is laid out again.
+                fonts_->refresh_text(s.shape);
+                out.shapes.push_back(std::move(s));
+            }
             shapes.clear();
         };
         for (const LayerId& l : memory_.areas.order())

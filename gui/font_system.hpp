@@ -37,6 +37,7 @@ public:
     bool full() const { return full_; }
     // Shared with galleys, which keep uvs in texels and normalise when drawn.
     const std::shared_ptr<AtlasExtent>& extent() const { return extent_; }
+    std::uint64_t generation() const { return extent_->generation.load(std::memory_order_relaxed); }
 
 private:
     bool fits(std::size_t w, std::size_t h) const;

@@ -219,9 +219,12 @@ struct Row {
     float x_offset(std::size_t column) const;
 };
 
-// Size of the font atlas, which grows while galleys that refer to it live.
+// Size of the font atlas, which grows while galleys that refer to it live,
+// and its generation: each start-over (a full atlas, new fonts, a new scale)
+// moves glyphs, so galleys of an older generation sample the wrong texels.
 struct AtlasExtent {
     std::atomic<std::uint32_t> width{1}, height{1};
+    std::atomic<std::uint64_t> generation{0};
 };
 
 // One textured or plain quad of the galley's mesh, in points relative to the galley.
@@ -243,6 +246,7 @@ struct Galley {
     std::uint32_t num_indices = 0;
     float pixels_per_point = 1.0f;
     std::shared_ptr<const AtlasExtent> atlas;  // what the quads' uvs are texels of
+    std::uint64_t atlas_generation = 0;        // and of which of its generations
 
     const std::string& text() const { return job->text; }
     Vec2 size() const { return rect.size(); }
@@ -299,6 +303,14 @@ public:
     std::shared_ptr<const Galley> layout_simple(std::string_view text, const SimpleLayoutJob& job);
     std::shared_ptr<const Galley> layout(std::string text, FontId font, Color32 color, float wrap_width);
     std::shared_ptr<const Galley> layout_no_wrap(std::string text, FontId font, Color32 color);
+    // False when the galley's quads are texels of another atlas (other fonts,
+    // a context taken over) or of an earlier generation of this one.
+    bool is_current(const Galley& galley) const;
+    // A galley kept across an atlas start-over is laid out again from its job
+    // before it is drawn (through the cache, so once per pass at most).
+    void refresh(std::shared_ptr<const Galley>& galley);
+    // The same for every text shape in `shape` (nested lists included).
+    void refresh_text(Shape& shape);
 
     float row_height(const FontId& font);
     float glyph_width(const FontId& font, char32_t c);

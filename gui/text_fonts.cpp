@@ -69,6 +69,7 @@ void GlyphAtlas::reset(std::array<std::size_t, 2> size, std::size_t max_side) {
     max_side_ = std::max({max_side, size[0], size[1]});
     extent_->width = std::uint32_t(size[0]);
     extent_->height = std::uint32_t(size[1]);
+    extent_->generation.fetch_add(1, std::memory_order_relaxed);
     coverage_.assign(size[0] * size[1], 0);
     // The white texel block at (0, 0) that plain shapes sample.
     for (std::size_t y = 0; y < kWhiteSide; ++y)
@@ -365,6 +366,24 @@ std::shared_ptr<const Galley> Fonts::layout(std::string text, FontId font, Color
 
 std::shared_ptr<const Galley> Fonts::layout_no_wrap(std::string text, FontId font, Color32 color) {
     return layout_job(LayoutJob::simple_singleline(std::move(text), std::move(font), color));
+}
+
+bool Fonts::is_current(const Galley& galley) const {
+    const auto& extent = impl_->atlas.extent();
+    return galley.atlas == extent && galley.atlas_generation == impl_->atlas.generation();
+}
+
+void Fonts::refresh(std::shared_ptr<const Galley>& galley) {
+    if (!galley || !galley->job || is_current(*galley)) return;
+    galley = layout_job(*galley->job);
+}
+
+void Fonts::refresh_text(Shape& shape) {
+    if (auto* t = std::get_if<TextShape>(&shape.v)) {
+        refresh(t->galley);
+    } else if (auto* l = std::get_if<ShapeList>(&shape.v)) {
+        for (Shape& s : l->shapes) refresh_text(s);
+    }
 }
 
 float Fonts::row_height(const FontId& font) {

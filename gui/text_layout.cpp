@@ -352,6 +352,7 @@ struct Layouter {
         g->job = job_ptr;
         g->pixels_per_point = ppp;
         g->atlas = fonts.atlas.extent();
+        g->atlas_generation = fonts.atlas.generation();
         if (job.sections.empty()) {
             g->rows.push_back(Row{});
             g->rect = Rect(Pos2(0, 0), Pos2(0, 0));

@@ -6,9 +6,7 @@
 namespace velko::gui {
 
 Ui::Ui(Context& ctx, LayerId layer, Id id, const Rect& max_rect, const Rect& clip_rect)
-    : ctx_(&ctx), id_(id), auto_id_(id.value()), style_(ctx.style()), layer_(layer), paint_(&ctx.graphics(layer)) {
-    painter_.clip_rect = clip_rect;
-    painter_.pixels_per_point = ctx.pixels_per_point();
+    : ctx_(&ctx), id_(id), auto_id_(id.value()), style_(ctx.style()), painter_(ctx, layer, clip_rect) {
     placer_ = Placer::start(Layout::top_down(Align::Min), max_rect);
 }
 
@@ -16,8 +14,6 @@ Ui::Ui(Ui& parent, const UiBuilder& b)
     : ctx_(parent.ctx_),
       parent_(&parent),
       style_(parent.style_),
-      layer_(parent.layer_),
-      paint_(parent.paint_),
       painter_(parent.painter_),
       enabled_(parent.enabled_),
       invisible_(parent.invisible_),
@@ -170,31 +166,29 @@ Response Ui::allocate_rect(const Rect& r, Sense sense) {
 Response Ui::interact(const Rect& r, Id id, Sense sense) {
     // Nothing is interactive while measuring.
     const Sense s = sizing_pass_ ? Sense::hover() : sense;
-    return ctx_->create_widget({id, layer_, r, r.intersect(painter_.clip_rect), s, enabled_ && !sizing_pass_, id_});
+    return ctx_->create_widget({id, layer_id(), r, r.intersect(clip_rect()), s, enabled_ && !sizing_pass_, id_});
 }
 
 Response Ui::response() {
-    return ctx_->create_widget({id_, layer_, min_rect(), min_rect().intersect(painter_.clip_rect), sense_, enabled_,
+    return ctx_->create_widget({id_, layer_id(), min_rect(), min_rect().intersect(clip_rect()), sense_, enabled_,
                                 parent_ ? parent_->id_ : Id()});
 }
 
 bool Ui::rect_contains_pointer(const Rect& r) const {
     const auto pos = ctx_->input().pointer.latest_pos();
-    if (!pos || !r.intersect(painter_.clip_rect).contains(*pos)) return false;
+    if (!pos || !r.intersect(clip_rect()).contains(*pos)) return false;
     const auto top = ctx_->layer_under_pointer();
-    return top && *top == layer_;
+    return top && *top == layer_id();
 }
 
 std::size_t Ui::add_shape(Shape s) {
-    if (!is_visible() || painter_.is_invisible()) return paint_->add(painter_.clip_rect, Shape::noop());
-    if (!painter_.is_identity()) s = painter_.transform(std::move(s));
-    return paint_->add(painter_.clip_rect, std::move(s));
+    if (!is_visible()) return painter_.add_placeholder();
+    return painter_.add(std::move(s));
 }
 
 void Ui::set_shape(std::size_t idx, Shape s) {
-    if (!is_visible() || painter_.is_invisible()) return;
-    if (!painter_.is_identity()) s = painter_.transform(std::move(s));
-    paint_->set(idx, painter_.clip_rect, std::move(s));
+    if (!is_visible() || painter_.state().is_invisible()) return;
+    painter_.set(idx, std::move(s));
 }
 
 void Ui::paint_text(Pos2 pos, std::shared_ptr<const Galley> galley, Color32 color) {
@@ -224,7 +218,7 @@ Response Ui::allocate_child(const Ui& child) {
 }
 
 void Ui::transform_shapes_since(std::size_t first, const TSTransform& t) {
-    auto& shapes = paint_->shapes();
+    auto& shapes = painter_.paint_list().shapes();
     for (std::size_t i = first; i < shapes.size(); ++i) {
         shapes[i].shape.transform(t);
         if (shapes[i].clip_rect.is_finite()) shapes[i].clip_rect = t.apply(shapes[i].clip_rect);

@@ -92,9 +92,11 @@ public:
     }
     void set_opacity(float o);
     void multiply_opacity(float o);
-    float opacity() const { return painter_.opacity; }
-    LayerId layer_id() const { return layer_; }
-    bool is_tooltip() const { return layer_.order == Order::Tooltip; }
+    float opacity() const { return painter_.opacity(); }
+    LayerId layer_id() const { return painter_.layer_id(); }
+    // Widgets and shapes from now on go to `layer` (its paint list and hit testing).
+    void set_layer(LayerId layer) { painter_.set_layer_id(layer); }
+    bool is_tooltip() const { return layer_id().order == Order::Tooltip; }
     float pixels_per_point() const { return ctx_->pixels_per_point(); }
     UiKind kind() const { return kind_; }
 
@@ -105,11 +107,16 @@ public:
     float text_style_height(const TextStyle& ts) const;
 
     // ---- geometry
-    Rect clip_rect() const { return painter_.clip_rect; }
-    void set_clip_rect(const Rect& r) { painter_.clip_rect = r; }
+    Rect clip_rect() const { return painter_.clip_rect(); }
+    void set_clip_rect(const Rect& r) { painter_.set_clip_rect(r); }
     void shrink_clip_rect(const Rect& r) { painter_.shrink_clip_rect(r); }
-    bool is_rect_visible(const Rect& r) const { return is_visible() && r.intersects(painter_.clip_rect); }
-    const PainterState& painter_state() const { return painter_; }
+    bool is_rect_visible(const Rect& r) const { return is_visible() && r.intersects(painter_.clip_rect()); }
+    const PainterState& painter_state() const { return painter_.state(); }
+    // The region's own painter: what changes it changes for everything the region paints afterwards.
+    Painter& painter() { return painter_; }
+    const Painter& painter() const { return painter_; }
+    // A copy clipped further to `r`.
+    Painter painter_at(const Rect& r) const { return painter_.with_clip_rect(r); }
     Rect min_rect() const { return placer_.min_rect; }
     Vec2 min_size() const { return placer_.min_rect.size(); }
     Rect max_rect() const { return placer_.max_rect; }
@@ -183,9 +190,9 @@ public:
     std::size_t add_shape(Shape s);
     void set_shape(std::size_t idx, Shape s);
     // An empty slot a frame fills in once its content size is known.
-    std::size_t add_placeholder() { return paint_->add(painter_.clip_rect, Shape::noop()); }
+    std::size_t add_placeholder() { return painter_.add_placeholder(); }
     // Shapes added to this region's layer so far (for visual transforms).
-    std::size_t shape_count() const { return paint_->size(); }
+    std::size_t shape_count() const { return painter_.shape_count(); }
     void paint_text(Pos2 pos, std::shared_ptr<const Galley> galley, Color32 color);
     std::shared_ptr<const Galley> layout_text(std::string text, const FontId& font, float wrap_width,
                                               TextWrapMode mode = TextWrapMode::Wrap, Align halign = Align::Min);
@@ -318,9 +325,7 @@ private:
     Id id_;
     std::uint64_t auto_id_ = 0;
     std::shared_ptr<const Style> style_;
-    LayerId layer_;
-    PaintList* paint_;      // the layer's list (stable for the context's life)
-    PainterState painter_;  // clip, fade and opacity of what this region paints
+    Painter painter_;  // layer, clip, fade and opacity of what this region paints
     Placer placer_;
     bool enabled_ = true;
     bool invisible_ = false;
