@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -42,6 +44,8 @@ void write_bytes(const fs::path& p, std::string_view text) {
 }
 
 const std::string kUi = " velko_manager::ui::ui_manager: ";
+
+fs::path hostile(const std::string& name) { return fs::path(VELKO_TEST_DATA) / "hostile" / name; }
 
 }  // namespace
 
@@ -153,6 +157,7 @@ TEST(ConfigFile, UnusableFileIsKeptAsBakAndReplacedByDefaults) {
         {"capitalised key", test::default_config_with("opacity = 80", "Opacity = 80"), "missing field `opacity`"},
         {"bad syntax", test::default_config_with("opacity = 80", "opacity = "), "TOML parse error at line 1"},
         {"invalid UTF-8", test::default_config_with("[]", "[\"\xC3\x28\"]"), "valid UTF-8"},
+        {"not TOML", read_bytes(hostile("config_bad_for_bak_tests.toml")), "TOML parse error at line 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -162,13 +167,15 @@ TEST(ConfigFile, UnusableFileIsKeptAsBakAndReplacedByDefaults) {
         test::LogCapture log;
         Config got = load_or_create_config_at(file);
         EXPECT_EQ(got, Config{});
-        ASSERT_EQ(log.lines().size(), 3u);
+        ASSERT_EQ(log.lines().size(), 4u);
         const std::string warn_head =
             " WARN" + kUi + "Failed to load Velko Manager config at " + path_text(file) + ": ";
         EXPECT_EQ(log.lines()[0].substr(0, warn_head.size()), warn_head) << log.lines()[0];
         EXPECT_NE(log.lines()[0].find(c.reason), std::string::npos) << log.lines()[0];
         EXPECT_EQ(log.lines()[1], " INFO" + kUi + "Using default config\n");
-        EXPECT_EQ(log.lines()[2], " INFO" + kUi + "Succesfully created new config\n");
+        EXPECT_EQ(log.lines()[2],
+                  " INFO" + kUi + "Old config kept as " + path_text(dir / "velko_manager.toml.bak") + "\n");
+        EXPECT_EQ(log.lines()[3], " INFO" + kUi + "Succesfully created new config\n");
         EXPECT_EQ(read_bytes(file), test::kDefaultConfig);
         EXPECT_EQ(read_bytes(dir / "velko_manager.toml.bak"), c.text);
     }
@@ -245,8 +252,8 @@ TEST(ConfigFile, RecordsRoundTrip) {
     Config c;
     c.opacity = 0;
     c.manually_disabled_plugins = {"ツール", "日本語プラグイン", "quote\"back\\slash", "tab\tand\x01", "B", "a"};
-    c.window_size = {0.1f, 123456.79f};
-    c.window_position = {-35.5f, 1e20f};
+    c.window_size = {1.1f, 99999.99f};
+    c.window_position = {-35.5f, 98765.43f};
     c.autosave_interval_seconds = UINT64_C(9223372036854775807);
     c.toggle_manager_shortcut = {{true, true, true, true, true}, "BrowserBack"};
     fs::path file = fresh_dir("roundtrip") / "velko_manager.toml";
@@ -261,6 +268,165 @@ TEST(ConfigFile, RecordsRoundTrip) {
     std::memcpy(&a, &back->window_size.x, 4);
     std::memcpy(&b, &c.window_size.x, 4);
     EXPECT_EQ(a, b);
+}
+
+// ---- text the TOML reader would trip over ----
+
+// Non-ASCII characters where the reader looks for whitespace, and table
+// headers without a key, are refused with the reader's error form; the same
+// characters in strings and comments are the user's text.
+TEST(ConfigText, MalformedTextIsRefusedBeforeTheReader) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"U+FEEF alone", read_bytes(hostile("config_U+FEEF.toml")),
+         "TOML parse error at line 1, column 1: unexpected character U+FEEF"},
+        {"U+FEEF in a value", read_bytes(hostile("config_U+FEEF_in_value.toml")),
+         "TOML parse error at line 1, column 10: unexpected character U+FEEF"},
+        {"header without a key", read_bytes(hostile("config_table_header_paren.toml")),
+         "TOML parse error at line 1, column 2: expected a key in the table header, saw '('"},
+        {"array header without a key", "[[ (a]]\n", "line 1, column 4: expected a key"},
+        {"header cut by a line end", "a = 1\n[\n", "line 2, column 2: expected a key in the table header, saw U+000A"},
+        {"accent after a number", "a = 1é\n", "line 1, column 6: unexpected character U+00E9"},
+        {"accent after a quote in a number", "a = [1\"é\"]\n", "line 1, column 8: unexpected character U+00E9"},
+        {"accent after a string", "a = \"x\"é\n", "line 1, column 8"},
+        {"accent after a date and a space", "a = 1979-05-27 0é\n", "line 1, column 17"},
+        {"accent as a key", "é = 1\n", "line 1, column 1"},
+        {"ideographic space between values", "a = [1,\u30002]\n", "unexpected character U+3000"},
+        {"accent after a backslash", "a = \"\"\"x\\é\"\"\"\n", "unexpected character U+00E9 after a backslash"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Result<Config> got = config_from_toml(c.text);
+        ASSERT_FALSE(got.ok());
+        EXPECT_NE(got.error().full_text().find(c.reason), std::string::npos) << got.error().full_text();
+    }
+}
+
+TEST(ConfigText, NonAsciiTextInStringsAndCommentsIsKept) {
+    const std::pair<std::string, std::string> names[] = {
+        {"\"été ﻯ\"", "été ﻯ"},
+        {"'ツール'", "ツール"},
+        {"'''ﻯ'''", "ﻯ"},
+        {"\"\"\"a\\\n   ﻯb\"\"\"", "aﻯb"},  // a line-ending backslash, then U+FEEF
+        {"\"\"\"a\\\n\n  \tébc\"\"\"", "aébc"},
+        {"\"[(a] # \\u00e9\"", "[(a] # é"},
+    };
+    for (const auto& [toml, name] : names) {
+        SCOPED_TRACE(toml);
+        const std::string text =
+            "# réglages ﻯ\n" + test::default_config_with("manually_disabled_plugins = []",
+                                                         "manually_disabled_plugins = [ # ﻯ\n  " + toml + ", # é\n]");
+        Result<Config> got = config_from_toml(text);
+        ASSERT_TRUE(got.ok()) << got.error().full_text();
+        EXPECT_EQ(got->manually_disabled_plugins, std::set<std::string>{name});
+    }
+    // A quoted header key is the reader's to read.
+    Result<Config> quoted = config_from_toml(
+        test::default_config_with("[window_size]\nx = 400.0\ny = 500.0\n", "[ \"window_size\" ]\nx = 1.0\ny = 2.0\n"));
+    ASSERT_TRUE(quoted.ok()) << quoted.error().full_text();
+    EXPECT_EQ(quoted->window_size, (ConfigVec2{1.0f, 2.0f}));
+}
+
+// Window values that are no size or position keep the default, with a
+// warning; the rest of the file is used.
+TEST(ConfigText, UnusableWindowValuesKeepTheDefault) {
+    struct Case {
+        const char* table;
+        const char* x;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"window_size", "nan", false},       {"window_size", "inf", false},        {"window_size", "-inf", false},
+        {"window_size", "0.0", false},       {"window_size", "0", false},          {"window_size", "-400.0", false},
+        {"window_size", "1e300", false},     {"window_size", "100001", false},     {"window_size", "1", true},
+        {"window_size", "640", true},        {"window_position", "nan", false},    {"window_position", "inf", false},
+        {"window_position", "1e300", false}, {"window_position", "-1e300", false}, {"window_position", "0", true},
+        {"window_position", "-400", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + ".x = " + c.x);
+        const bool size = std::string_view(c.table) == "window_size";
+        const std::string old_x = size ? "x = 400.0" : "[window_position]\nx = 20.0";
+        const std::string new_x = size ? std::string("x = ") + c.x : std::string("[window_position]\nx = ") + c.x;
+        std::string text = test::default_config_with("opacity = 80", "opacity = 42");
+        text.replace(text.find(old_x), old_x.size(), new_x);
+        test::LogCapture log;
+        Result<Config> got = config_from_toml(text);
+        ASSERT_TRUE(got.ok()) << got.error().full_text();
+        EXPECT_EQ(got->opacity, 42);
+        const ConfigVec2& v = size ? got->window_size : got->window_position;
+        if (c.kept) {
+            EXPECT_EQ(v.x, std::strtof(c.x, nullptr));
+            EXPECT_TRUE(log.lines().empty());
+            continue;
+        }
+        EXPECT_EQ(v, size ? Config{}.window_size : Config{}.window_position);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].rfind(" WARN" + kUi + "Invalid `" + c.table + "` in the config (x = ", 0), 0u)
+            << log.lines()[0];
+    }
+}
+
+// ---- an unusable file is replaced only once a copy of it is kept ----
+
+TEST(ConfigBackup, TakenNamesAreSkippedAndEarlierBackupsKept) {
+    fs::path dir = fresh_dir("bak_taken");
+    fs::path file = dir / "velko_manager.toml";
+    // A folder and a read-only file hold the first two names.
+    fs::create_directories(dir / "velko_manager.toml.bak");
+    write_bytes(dir / "velko_manager.toml.bak2", "older");
+    SetFileAttributesW((dir / "velko_manager.toml.bak2").c_str(), FILE_ATTRIBUTE_READONLY);
+    const std::string first = read_bytes(hostile("config_bad_for_bak_tests.toml"));
+    write_bytes(file, first);
+    {
+        test::LogCapture log;
+        EXPECT_EQ(load_or_create_config_at(file), Config{});
+        ASSERT_EQ(log.lines().size(), 4u);
+        EXPECT_EQ(log.lines()[2],
+                  " INFO" + kUi + "Old config kept as " + path_text(dir / "velko_manager.toml.bak3") + "\n");
+    }
+    EXPECT_EQ(read_bytes(dir / "velko_manager.toml.bak3"), first);
+    EXPECT_EQ(read_bytes(dir / "velko_manager.toml.bak2"), "older");
+    EXPECT_EQ(read_bytes(file), test::kDefaultConfig);
+    // A second unusable file goes to the next name; the first backup stays.
+    const std::string second = first + "second\n";
+    write_bytes(file, second);
+    EXPECT_EQ(load_or_create_config_at(file), Config{});
+    EXPECT_EQ(read_bytes(dir / "velko_manager.toml.bak3"), first);
+    EXPECT_EQ(read_bytes(dir / "velko_manager.toml.bak4"), second);
+    SetFileAttributesW((dir / "velko_manager.toml.bak2").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(ConfigBackup, FileWithoutACopyIsLeftAsItIs) {
+    fs::path dir = fresh_dir("bak_failed");
+    fs::path file = dir / "velko_manager.toml";
+    fs::create_directories(dir / "velko_manager.toml.bak");
+    for (int n = 2; n <= 20; ++n) fs::create_directories(dir / ("velko_manager.toml.bak" + std::to_string(n)));
+    const std::string text = read_bytes(hostile("config_bad_for_bak_tests.toml"));
+    write_bytes(file, text);
+    {
+        test::LogCapture log;
+        EXPECT_EQ(load_or_create_config_at(file), Config{});
+        ASSERT_EQ(log.lines().size(), 3u);
+        EXPECT_EQ(log.lines()[2].rfind("ERROR" + kUi + "Failed to keep the old config, so it is left as it is", 0), 0u)
+            << log.lines()[2];
+    }
+    EXPECT_EQ(read_bytes(file), text);
+    // Later saves (autosave, detach) leave it too, until a copy can be made.
+    Config changed;
+    changed.opacity = 7;
+    Result<void> refused = save_config(changed, file);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().full_text().find("is left as it is"), std::string::npos) << refused.error().full_text();
+    EXPECT_EQ(read_bytes(file), text);
+    fs::remove(dir / "velko_manager.toml.bak7");
+    ASSERT_TRUE(save_config(changed, file).ok());
+    EXPECT_EQ(read_bytes(dir / "velko_manager.toml.bak7"), text);
+    EXPECT_EQ(load_config(file)->opacity, 7);
 }
 
 // ---- a saver killed at random points never leaves a file that fails to load ----
