@@ -174,6 +174,11 @@ std::array<float, 3> rgb_from_hsv(float h, float s, float v) {
 }
 
 Hsva Hsva::from_rgba(const Rgba& c) {
+    if (c.a == 0.0f) {
+        if (c.r == 0.0f && c.g == 0.0f && c.b == 0.0f) return {};
+        const auto hsv = hsv_from_rgb(c.r, c.g, c.b);
+        return {hsv[0], hsv[1], hsv[2], -1.0f};
+    }
     const auto u = c.to_rgba_unmultiplied();
     const auto hsv = hsv_from_rgb(u[0], u[1], u[2]);
     return {hsv[0], hsv[1], hsv[2], u[3]};
@@ -181,8 +186,8 @@ Hsva Hsva::from_rgba(const Rgba& c) {
 
 Rgba Hsva::to_rgba() const {
     const auto rgb = rgb_from_hsv(h, s, v);
-    if (a == 0.0f) return {rgb[0], rgb[1], rgb[2], 0.0f};
-    return Rgba::from_rgba_unmultiplied(rgb[0], rgb[1], rgb[2], a);
+    if (a < 0.0f) return {rgb[0], rgb[1], rgb[2], 0.0f};
+    return Rgba::from_rgba_unmultiplied(rgb[0], rgb[1], rgb[2], std::min(a, 1.0f));
 }
 
 }  // namespace velko::gui

@@ -136,10 +136,12 @@ Rgba to_rgba(Color32 c);
 Color32 to_color32(const Rgba& c);
 
 // Hue, saturation, value and alpha, each 0..1, over linear unmultiplied RGB.
-// Alpha 0 keeps the colour's additive brightness in v.
+// A negative alpha marks an additive colour (its light is h, s, v); alpha 0
+// is fully transparent, so a picker keeps the hue of a colour faded out.
 struct Hsva {
     float h = 0, s = 0, v = 0, a = 0;
 
+    constexpr bool is_additive() const { return a < 0.0f; }
     static Hsva from_rgba(const Rgba& c);
     static Hsva from_color32(Color32 c) { return from_rgba(gui::to_rgba(c)); }
     Rgba to_rgba() const;

@@ -375,3 +375,6 @@ struct WindowState {
 };
 
 }  // namespace velko::gui
+
+// Text edits take frames; see the end of widgets.hpp.
+#include "gui/text_edit.hpp"

@@ -276,7 +276,7 @@ std::pair<Rect, Response> icon_and_text(Ui& ui, const RichText& text, std::share
 
 }  // namespace
 
-Response checkbox(Ui& ui, bool& checked, RichText text) {
+Response checkbox(Ui& ui, bool& checked, RichText text, bool indeterminate) {
     std::shared_ptr<const Galley> galley;
     Rect icon;
     auto [rect, resp] = icon_and_text(ui, text, galley, icon);
@@ -290,7 +290,10 @@ Response checkbox(Ui& ui, bool& checked, RichText text) {
     box.stroke = v.bg_stroke;
     box.stroke_kind = StrokeKind::Inside;
     ui.add_shape(Shape(std::move(box)));
-    if (checked) {
+    if (indeterminate) {
+        const Rect s = icon.shrink((ui.spacing().icon_width - ui.spacing().icon_width_inner) * 0.5f);
+        ui.add_shape(Shape::hline(s.min.x, s.max.x, s.center().y, v.fg_stroke));
+    } else if (checked) {
         const Rect s = icon.shrink((ui.spacing().icon_width - ui.spacing().icon_width_inner) * 0.5f);
         ui.add_shape(
             Shape::line({s.lerp_inside({0.0f, 0.5f}), s.lerp_inside({0.4f, 1.0f}), s.lerp_inside({1.0f, 0.0f})},
@@ -339,19 +342,26 @@ Response separator(Ui& ui, const SeparatorOptions& o) {
     const bool vertical_line = o.vertical.value_or(ui.layout().is_horizontal());
     const Vec2 avail = ui.available_size_before_wrap();
     const float spacing = std::max(o.spacing, 0.0f);
-    const Vec2 size = vertical_line ? Vec2(spacing, 0.0f) : Vec2(std::isfinite(avail.x) ? avail.x : 0.0f, spacing);
+    // A line spans the space across it (a vertical one the row's height).
+    const Vec2 size = vertical_line ? Vec2(spacing, std::isfinite(avail.y) ? avail.y : 0.0f)
+                                    : Vec2(std::isfinite(avail.x) ? avail.x : 0.0f, spacing);
     auto [rect, resp] = ui.allocate_at_least(size, Sense::hover());
     if (ui.is_rect_visible(rect)) {
         const Stroke s = ui.visuals().widgets.noninteractive.bg_stroke;
-        if (vertical_line)
-            ui.add_shape(Shape::vline(rect.center().x, rect.min.y, rect.max.y, s));
-        else
-            ui.add_shape(Shape::hline(rect.min.x, rect.max.x, rect.center().y, s));
+        // Shortened past its length, the line shrinks to its middle.
+        const float g = std::isfinite(o.grow) ? o.grow : 0.0f;
+        if (vertical_line) {
+            const float c = rect.center().y, h = std::max(rect.height() * 0.5f + g, 0.0f);
+            ui.add_shape(Shape::vline(rect.center().x, c - h, c + h, s));
+        } else {
+            const float c = rect.center().x, h = std::max(rect.width() * 0.5f + g, 0.0f);
+            ui.add_shape(Shape::hline(c - h, c + h, rect.center().y, s));
+        }
     }
     return resp;
 }
 
-Response spinner(Ui& ui, std::optional<float> size) {
+Response spinner(Ui& ui, std::optional<float> size, std::optional<Color32> color) {
     const float s = size.value_or(ui.spacing().interact_size.y);
     auto [rect, resp] = ui.allocate_exact_size(Vec2::splat(s), Sense::hover());
     if (ui.is_rect_visible(rect)) {
@@ -366,7 +376,9 @@ Response spinner(Ui& ui, std::optional<float> size) {
             const float a = start + (end - start) * float(i) / float(n);
             pts.push_back(rect.center() + Vec2::angled(a) * radius);
         }
-        ui.add_shape(Shape::line(std::move(pts), PathStroke::from(ui.visuals().widgets.inactive.fg_stroke)));
+        Stroke stroke = ui.visuals().widgets.inactive.fg_stroke;
+        if (color) stroke.color = *color;
+        ui.add_shape(Shape::line(std::move(pts), PathStroke::from(stroke)));
     }
     return resp;
 }
@@ -398,6 +410,36 @@ Response progress_bar(Ui& ui, float progress, const ProgressBarOptions& o) {
 
 // ---------------------------------------------------------------- images
 
+Vec2 image_display_size(Vec2 image_size, Vec2 available, const ImageFit& fit, Vec2 max_size, bool keep_aspect) {
+    auto finite_or = [](float v, float d) { return std::isfinite(v) ? v : d; };
+    auto sane = [](Vec2 v) {
+        return Vec2(std::isnan(v.x) ? 0.0f : std::max(v.x, 0.0f), std::isnan(v.y) ? 0.0f : std::max(v.y, 0.0f));
+    };
+    image_size = sane(image_size);
+    max_size = sane(max_size);
+    // Scales the image to fit `box`; without the aspect kept, it fills the box.
+    auto fit_into = [&](Vec2 box) {
+        if (!keep_aspect) return Vec2(finite_or(box.x, image_size.x), finite_or(box.y, image_size.y));
+        const float rx = image_size.x > 0.0f ? box.x / image_size.x : kInf;
+        const float ry = image_size.y > 0.0f ? box.y / image_size.y : kInf;
+        const float r = std::min(rx, ry);
+        return image_size * (std::isfinite(r) ? r : 1.0f);
+    };
+    switch (fit.kind) {
+        case ImageFit::Kind::Fraction: return fit_into(sane(available * fit.value).min(max_size));
+        case ImageFit::Kind::Exact: return fit_into(sane(fit.value).min(max_size));
+        case ImageFit::Kind::Original:
+        default: {
+            const float scale = std::isfinite(fit.value.x) && fit.value.x > 0.0f ? fit.value.x : 1.0f;
+            const Vec2 s = image_size * scale;
+            if (s.x <= max_size.x && s.y <= max_size.y) return s;
+            if (!keep_aspect) return s.min(max_size);
+            const float r = std::min(max_size.x / std::max(s.x, 1e-6f), max_size.y / std::max(s.y, 1e-6f));
+            return s * r;
+        }
+    }
+}
+
 Response image(Ui& ui, const ImageSource& source, const ImageOptions& o) {
     TexturePoll poll;
     if (source.texture) {
@@ -410,18 +452,36 @@ Response image(Ui& ui, const ImageSource& source, const ImageOptions& o) {
     }
     Vec2 natural = poll.size.value_or(Vec2::splat(ui.spacing().interact_size.y));
     if (poll.is_failed()) natural = Vec2::splat(ui.spacing().interact_size.y);
-    Vec2 size = o.size.value_or(natural);
-    if (!o.size) {
-        const float s =
-            std::min({1.0f, o.max_size.x / std::max(size.x, 1e-6f), o.max_size.y / std::max(size.y, 1e-6f)});
-        size = size * s;
+    std::shared_ptr<const Galley> alt;
+    if (poll.is_failed() && !o.alt_text.empty()) {
+        alt = layout_widget_text(ui, RichText(o.alt_text).make_weak(), TextStyle::body(), TextWrapMode::Wrap,
+                                 ui.available_size_before_wrap().x);
+        natural = natural.max(alt->size());
     }
+    const Vec2 size =
+        o.size ? *o.size
+               : image_display_size(natural, ui.available_size_before_wrap(), o.fit, o.max_size, o.keep_aspect_ratio);
     auto [rect, resp] = ui.allocate_exact_size(size, o.sense);
     if (!ui.is_rect_visible(rect)) return resp;
-    if (!o.bg_fill.is_transparent()) ui.add_shape(Shape::rect_filled(rect, o.corner_radius, o.bg_fill));
+    // Rotating about a pivot other than the centre moves the centre around it.
+    Rect shown = rect;
+    float angle = 0.0f;
+    if (o.rotation && std::isfinite(o.rotation->angle) && o.rotation->pivot.is_finite()) {
+        angle = o.rotation->angle;
+        const Pos2 pivot = rect.min + rect.size() * o.rotation->pivot;
+        const Vec2 d = rect.center() - pivot;
+        const float c = std::cos(angle), s = std::sin(angle);
+        shown = Rect::from_center_size(pivot + Vec2(d.x * c - d.y * s, d.x * s + d.y * c), rect.size());
+    }
+    if (!o.bg_fill.is_transparent()) {
+        RectShape bg = RectShape::filled(shown, o.corner_radius, o.bg_fill);
+        bg.angle = angle;
+        ui.add_shape(Shape(std::move(bg)));
+    }
     if (poll.is_ready()) {
-        RectShape r = RectShape::filled(rect, o.corner_radius, o.tint);
+        RectShape r = RectShape::filled(shown, o.corner_radius, o.tint);
         r.brush = std::make_shared<const Brush>(Brush{poll.handle.id, o.uv});
+        r.angle = angle;
         ui.add_shape(Shape(std::move(r)));
     } else if (poll.is_pending()) {
         if (o.show_loading_spinner.value_or(ui.visuals().image_loading_spinners)) {
@@ -429,212 +489,13 @@ Response image(Ui& ui, const ImageSource& source, const ImageOptions& o) {
             ui.scope_builder(UiBuilder{.max_rect = Rect::from_center_size(rect.center(), Vec2::splat(s))},
                              [&](Ui& inner) { spinner(inner, s); });
         }
+    } else if (alt) {
+        paint_galley_at(ui, rect.center() - alt->size() * 0.5f, alt, ui.visuals().weak_text());
     } else {
         auto g = layout_widget_text(ui, RichText("\u26A0"), TextStyle::body(), TextWrapMode::Extend, kInf);
         paint_galley_at(ui, rect.center() - g->size() * 0.5f, g, ui.visuals().error_fg_color);
     }
     return resp;
-}
-
-// ---------------------------------------------------------------- numbers
-
-std::string format_number(double v, int decimals) {
-    if (std::isnan(v)) return "NaN";
-    if (std::isinf(v)) return v > 0 ? "\u221E" : "-\u221E";
-    decimals = std::clamp(decimals, 0, 15);
-    if (decimals == 0 && v == std::trunc(v) && std::fabs(v) < 1e15) {
-        // Whole numbers (integer sliders, every frame) without the printf machinery;
-        // the same digits "%.0f" gives.
-        char buf[24];
-        char* e = buf + sizeof buf;
-        char* p = e;
-        auto u = static_cast<unsigned long long>(std::fabs(v));
-        do {
-            *--p = char('0' + u % 10);
-            u /= 10;
-        } while (u != 0);
-        if (v < 0.0 && *p != '0') *--p = '-';
-        return std::string(p, e);
-    }
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    std::string s = buf;
-    if (s == "-0" || (s.rfind("-0.", 0) == 0 && s.find_first_not_of("0.", 1) == std::string::npos)) s.erase(0, 1);
-    return s;
-}
-
-int auto_decimals(double speed, int min_decimals, std::optional<int> max_decimals) {
-    int d = 0;
-    if (std::isfinite(speed) && speed > 0.0 && speed < 1.0) d = int(std::ceil(-std::log10(speed)));
-    d = std::max(d, min_decimals);
-    if (max_decimals) d = std::min(d, std::max(*max_decimals, min_decimals));
-    return std::clamp(d, 0, 15);
-}
-
-namespace {
-
-double round_to_decimals(double v, int decimals) {
-    if (!std::isfinite(v)) return v;
-    const double f = std::pow(10.0, decimals);
-    const double r = std::round(v * f) / f;
-    return std::isfinite(r) ? r : v;
-}
-
-struct DragState {
-    double value_at_start = 0.0;
-};
-
-}  // namespace
-
-Response drag_value(Ui& ui, double& value, const DragValueOptions& o) {
-    const double lo = std::min(o.min, o.max), hi = std::max(o.min, o.max);
-    const int decimals = auto_decimals(o.speed, o.min_decimals, o.max_decimals);
-    const double old = value;
-    if (o.clamp_existing_to_range && !std::isnan(value)) value = std::clamp(value, lo, hi);
-
-    const std::string text = o.prefix + format_number(value, decimals) + o.suffix;
-    ButtonOptions bo;
-    bo.sense = Sense::click_and_drag();
-    bo.min_size = ui.spacing().interact_size;
-    bo.wrap_mode = TextWrapMode::Extend;
-    Response r = button(ui, RichText(text).with_style(ui.style().drag_value_text_style), bo);
-    if (r.hovered || r.dragged) ui.ctx().set_cursor_icon(CursorIcon::ResizeHorizontal);
-    Context& ctx = ui.ctx();
-    if (r.drag_started) ctx.memory().data.insert(r.id, DragState{value});
-    if (r.dragged) {
-        // Total movement since the press, so the value does not drift with rounding.
-        const DragState* st = ctx.memory().data.get<DragState>(r.id);
-        const auto total = ctx.input().pointer.press_offset();
-        if (st && total) {
-            double v = st->value_at_start + double(total->x) * o.speed;
-            v = round_to_decimals(v, decimals);
-            value = std::clamp(v, lo, hi);
-        }
-    }
-    if (r.has_focus()) {
-        const int up = ctx.input_mut().count_and_consume_key(Modifiers::none(), Key::ArrowUp) +
-                       ctx.input_mut().count_and_consume_key(Modifiers::none(), Key::ArrowRight);
-        const int down = ctx.input_mut().count_and_consume_key(Modifiers::none(), Key::ArrowDown) +
-                         ctx.input_mut().count_and_consume_key(Modifiers::none(), Key::ArrowLeft);
-        if (up != down) {
-            const double step = o.speed > 0.0 ? o.speed : 1.0;
-            value = std::clamp(round_to_decimals(value + step * (up - down), decimals), lo, hi);
-        }
-    }
-    if (!(value == old) && !(std::isnan(value) && std::isnan(old))) r.mark_changed();
-    return r;
-}
-
-namespace {
-
-double value_from_normalized(double t, const SliderOptions& o) {
-    t = std::clamp(t, 0.0, 1.0);
-    if (o.logarithmic && o.min > 0.0 && o.max > 0.0)
-        return std::exp(std::log(o.min) + (std::log(o.max) - std::log(o.min)) * t);
-    return o.min + (o.max - o.min) * t;
-}
-
-double normalized_from_value(double v, const SliderOptions& o) {
-    if (o.min == o.max) return 0.0;
-    if (o.logarithmic && o.min > 0.0 && o.max > 0.0 && v > 0.0)
-        return std::clamp((std::log(v) - std::log(o.min)) / (std::log(o.max) - std::log(o.min)), 0.0, 1.0);
-    return std::clamp((v - o.min) / (o.max - o.min), 0.0, 1.0);
-}
-
-double snap(double v, const SliderOptions& o) {
-    const double step = o.integer ? std::max(1.0, std::round(o.step)) : o.step;
-    if (step > 0.0 && std::isfinite(step)) v = o.min + std::round((v - o.min) / step) * step;
-    if (o.integer) v = std::round(v);
-    return v;
-}
-
-}  // namespace
-
-Response slider(Ui& ui, double& value, const SliderOptions& o) {
-    const double lo = std::min(o.min, o.max), hi = std::max(o.min, o.max);
-    const double old = value;
-    if (o.clamping == SliderClamping::Always && !std::isnan(value)) value = std::clamp(value, lo, hi);
-    auto inner = ui.horizontal([&](Ui& row) {
-        const Spacing& sp = row.spacing();
-        const Vec2 size =
-            o.vertical ? Vec2(sp.interact_size.y, sp.slider_width) : Vec2(sp.slider_width, sp.interact_size.y);
-        auto [rect, resp] = row.allocate_exact_size(size, Sense::click_and_drag());
-        const float handle_r = rect.height() / 2.5f;
-        const float x0 = rect.min.x + handle_r, x1 = rect.max.x - handle_r;
-        const float y0 = rect.max.y - handle_r, y1 = rect.min.y + handle_r;
-        if ((resp.is_pointer_button_down_on || resp.dragged) && resp.interact_pointer_pos) {
-            const Pos2 p = *resp.interact_pointer_pos;
-            const double t = o.vertical ? (y0 == y1 ? 0.0 : double((p.y - y0) / (y1 - y0)))
-                                        : (x0 == x1 ? 0.0 : double((p.x - x0) / (x1 - x0)));
-            double v = snap(value_from_normalized(t, o), o);
-            if (o.clamping != SliderClamping::Never) v = std::clamp(v, lo, hi);
-            value = v;
-        }
-        if (resp.has_focus()) {
-            InputState& in = row.ctx().input_mut();
-            const int up = in.count_and_consume_key(Modifiers::none(), Key::ArrowUp) +
-                           in.count_and_consume_key(Modifiers::none(), Key::ArrowRight);
-            const int down = in.count_and_consume_key(Modifiers::none(), Key::ArrowDown) +
-                             in.count_and_consume_key(Modifiers::none(), Key::ArrowLeft);
-            if (up != down) {
-                const double step = o.integer ? std::max(1.0, o.step) : (o.step > 0.0 ? o.step : (hi - lo) / 100.0);
-                value = std::clamp(snap(value + step * (up - down), o), lo, hi);
-            }
-        }
-        if (row.is_rect_visible(rect)) {
-            const WidgetVisuals& v = row.style().interact_visuals(resp.enabled, resp.is_active(), resp.hovered);
-            const float t = float(normalized_from_value(value, o));
-            const float rail_h = sp.slider_rail_height;
-            const auto rr = std::uint8_t(std::clamp(rail_h * 0.5f, 0.0f, 255.0f));
-            Rect rail = o.vertical ? Rect::from_center_size(rect.center(), {rail_h, rect.height()})
-                                   : Rect::from_center_size(rect.center(), {rect.width(), rail_h});
-            row.add_shape(Shape::rect_filled(rail, CornerRadius::same(rr), row.visuals().widgets.inactive.bg_fill));
-            const Pos2 c = o.vertical ? Pos2(rect.center().x, lerp(y0, y1, t)) : Pos2(lerp(x0, x1, t), rect.center().y);
-            if (o.trailing_fill.value_or(row.visuals().slider_trailing_fill)) {
-                const Rect fill = o.vertical ? Rect({rail.min.x, c.y}, rail.max) : Rect(rail.min, {c.x, rail.max.y});
-                row.add_shape(Shape::rect_filled(fill, CornerRadius::same(rr), row.visuals().selection.bg_fill));
-            }
-            const HandleShape& hs = row.visuals().handle_shape;
-            if (hs.kind == HandleShape::Kind::Circle) {
-                row.add_shape(Shape(CircleShape{c, handle_r + v.expansion, v.bg_fill, v.fg_stroke}));
-            } else {
-                const float h = rect.height() * 0.5f + v.expansion;
-                const Vec2 hsz = o.vertical ? Vec2(h * 2.0f, h * 2.0f * hs.aspect_ratio)
-                                            : Vec2(h * 2.0f * hs.aspect_ratio, h * 2.0f);
-                RectShape r = RectShape::filled(Rect::from_center_size(c, hsz), v.corner_radius, v.bg_fill);
-                r.stroke = v.fg_stroke;
-                r.stroke_kind = StrokeKind::Inside;
-                row.add_shape(Shape(std::move(r)));
-            }
-        }
-        if (o.show_value) {
-            DragValueOptions d;
-            d.min = lo;
-            d.max = hi;
-            d.clamp_existing_to_range = o.clamping == SliderClamping::Always;
-            const double width = double(sp.slider_width);
-            d.speed = o.integer ? std::max(1.0, (hi - lo) / std::max(width, 1.0)) : (hi - lo) / std::max(width, 1.0);
-            if (!std::isfinite(d.speed) || d.speed <= 0.0) d.speed = 1.0;
-            d.prefix = o.prefix;
-            d.suffix = o.suffix;
-            d.min_decimals = o.min_decimals;
-            d.max_decimals = o.integer ? std::optional<int>(0) : o.max_decimals;
-            double shown = value;
-            Response vr = drag_value(row, shown, d);
-            if (vr.changed) value = o.integer ? std::round(shown) : shown;
-            resp = resp.union_with(vr);
-        }
-        if (!o.text.empty()) {
-            LabelOptions lo_;
-            lo_.wrap_mode = TextWrapMode::Extend;
-            lo_.selectable = false;
-            label(row, o.text, lo_);
-        }
-        return resp;
-    });
-    Response r = inner.inner;
-    if (!(value == old) && !(std::isnan(value) && std::isnan(old))) r.mark_changed();
-    return r;
 }
 
 }  // namespace velko::gui

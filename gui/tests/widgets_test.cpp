@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <chrono>
 #include <cstdio>
+#include <numbers>
+#include <thread>
 
 #include "pass_script.hpp"
 
@@ -229,6 +232,109 @@ TEST(Separator, SpansTheColumnAndRadioValueSwitches) {
     click(s, scene, second.rect.center());
     EXPECT_EQ(choice, 1);
     EXPECT_TRUE(second.changed);
+}
+
+TEST(Separator, ExtensionLengthensOrShortensBothEnds) {
+    // Horizontal in a column and vertical in a row; the line's length against the space it takes.
+    for (bool vertical : {false, true}) {
+        struct Case {
+            float grow, want_extra;  // at each end
+        } cases[] = {{0.0f, 0.0f}, {3.0f, 3.0f}, {-3.0f, -3.0f}, {-500.0f, 0.0f}};
+        for (const auto& c : cases) {
+            Script s;
+            Response sep;
+            SeparatorOptions o;
+            o.grow = c.grow;
+            auto out = s.ui_pass({}, [&](Ui& ui) {
+                ui.scope_builder(
+                    UiBuilder{.layout = vertical ? Layout::left_to_right(Align::Center) : Layout::top_down(Align::Min),
+                              .max_rect = Rect({0, 0}, {150, 60})},
+                    [&](Ui& u) { sep = separator(u, o); });
+            });
+            ASSERT_EQ(out.shapes.size(), 1u);
+            const auto& seg = std::get<SegmentShape>(out.shapes[0].shape.v);
+            const float len = vertical ? seg.points[1].y - seg.points[0].y : seg.points[1].x - seg.points[0].x;
+            const float space = vertical ? sep.rect.height() : sep.rect.width();
+            if (c.grow < -100.0f)
+                EXPECT_EQ(len, 0.0f) << vertical;  // shortened past its length: a point in the middle
+            else
+                EXPECT_EQ(len, space + 2.0f * c.want_extra) << vertical << " " << c.grow;
+        }
+    }
+}
+
+TEST(Checkbox, IndeterminateShowsADashAndStillToggles) {
+    Script s;
+    bool value = true;
+    Response r;
+    auto scene = [&](Ui& ui) { r = checkbox(ui, value, "Some", true); };
+    auto out = s.ui_pass({}, scene);
+    // Box, dash (a straight segment, not the check mark's path), text.
+    ASSERT_GE(out.shapes.size(), 2u);
+    EXPECT_TRUE(std::holds_alternative<SegmentShape>(out.shapes[1].shape.v));
+    click(s, scene, r.rect.center());
+    EXPECT_FALSE(value);
+    EXPECT_TRUE(r.changed);
+}
+
+TEST(Spinner, SizeAndColourOverrideTheStyle) {
+    Script s;
+    Response r;
+    auto out = s.ui_pass({}, [&](Ui& ui) { r = spinner(ui, 30.0f, Color32::RED); });
+    EXPECT_EQ(r.rect.size(), Vec2(30, 30));
+    ASSERT_EQ(out.shapes.size(), 1u);
+    EXPECT_EQ(std::get<PathShape>(out.shapes[0].shape.v).stroke.color, Color32::RED);
+}
+
+TEST(Image, FitKindsKeepTheAspectWithinTheMaximum) {
+    const Vec2 img(40, 20), avail(300, 100);
+    struct Case {
+        const char* name;
+        ImageFit fit;
+        Vec2 max;
+        bool keep;
+        Vec2 want;
+    } cases[] = {
+        {"original", ImageFit::original(), {kInf, kInf}, true, {40, 20}},
+        {"original scaled", ImageFit::original(2.0f), {kInf, kInf}, true, {80, 40}},
+        {"original within max", ImageFit::original(), {20, kInf}, true, {20, 10}},
+        {"original within max, stretched", ImageFit::original(), {20, kInf}, false, {20, 20}},
+        {"fraction of the space", ImageFit::fraction({0.5f, 1.0f}), {kInf, kInf}, true, {150, 75}},
+        {"fraction limited by height", ImageFit::fraction({1.0f, 1.0f}), {kInf, kInf}, true, {200, 100}},
+        {"fraction, stretched", ImageFit::fraction({1.0f, 0.5f}), {kInf, kInf}, false, {300, 50}},
+        {"exact keeps the aspect", ImageFit::exact({100, 100}), {kInf, kInf}, true, {100, 50}},
+        {"exact stretched", ImageFit::exact({100, 100}), {kInf, kInf}, false, {100, 100}},
+        {"exact within max", ImageFit::exact({100, 100}), {60, kInf}, false, {60, 100}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(image_display_size(img, avail, c.fit, c.max, c.keep), c.want) << c.name;
+}
+
+TEST(Image, RotatesAboutItsPivotAndShowsAltTextWhenItFails) {
+    Script s;
+    ImageOptions o;
+    o.rotation = ImageRotation{float(std::numbers::pi), {0.0f, 0.0f}};  // half a turn about the left-top corner
+    Response r;
+    auto out = s.ui_pass({}, [&](Ui& ui) {
+        r = image(ui, ImageSource::from_texture(TextureId::user(3), {40, 20}), o);
+    });
+    ASSERT_EQ(out.shapes.size(), 1u);
+    const auto& rs = std::get<RectShape>(out.shapes[0].shape.v);
+    EXPECT_FLOAT_EQ(rs.angle, float(std::numbers::pi));
+    // The centre went round the corner: mirrored through it.
+    EXPECT_NEAR(rs.rect.center().x, r.rect.min.x - 20.0f, 1e-3f);
+    EXPECT_NEAR(rs.rect.center().y, r.rect.min.y - 10.0f, 1e-3f);
+
+    // A failed load shows its alternative text instead of the warning sign.
+    ImageOptions alt;
+    alt.alt_text = "Logo";
+    std::string shown;
+    for (int i = 0; i < 50 && shown.empty(); ++i) {
+        auto o2 = s.ui_pass({}, [&](Ui& ui) { image(ui, ImageSource::from_uri("file:///no/such/image.png"), alt); });
+        for (const auto& cs : o2.shapes)
+            if (const auto* t = std::get_if<TextShape>(&cs.shape.v)) shown = t->galley->text();
+        if (shown.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(shown, "Logo");
 }
 
 }  // namespace
