@@ -160,7 +160,7 @@ public:
     struct ScrollTarget {
         float min = 0.0f, max = 0.0f;  // range on the axis, in screen points
         std::optional<Align> align;    // absent: just bring it into view
-        ScrollAnimation animation;     // how an animated scroll area glides there
+        ScrollAnimation animation{};   // how an animated scroll area glides there
     };
     std::array<std::optional<ScrollTarget>, 2> scroll_target;
     Vec2 scroll_delta;
