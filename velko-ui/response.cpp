@@ -169,7 +169,53 @@ void mark_changed(const void*, VelkoResponseBox* b) noexcept { of(b).mark_change
 std::uint8_t close_requested(const void*, VelkoResponseBox* b) noexcept { return flag(of(b).close_requested); }
 void request_close(const void*, VelkoResponseBox* b) noexcept { of(b).close_requested = true; }
 
+// Tooltips. The library places every tooltip 12 points from the pointer, the
+// ones the interface puts at the widget too.
+void hover_tooltip_ui(const void*, VelkoResponseBox* b, const VelkoCallbackRecord* content) noexcept {
+    const Content c(content);
+    gui::hover_tooltip(of(b), [&](gui::Ui& ui) { c(ui); });
+}
+void hover_tooltip_ui_at_pointer(const void*, VelkoResponseBox* b, const VelkoCallbackRecord* content) noexcept {
+    const Content c(content);
+    gui::hover_tooltip(of(b), [&](gui::Ui& ui) { c(ui); });
+}
+void show_tooltip_ui(const void*, VelkoResponseBox* b, const VelkoCallbackRecord* content) noexcept {
+    const gui::Response& r = of(b);
+    const Content c(content);
+    if (r.ctx) gui::show_tooltip_at_pointer(*r.ctx, r.id.with("tooltip"), [&](gui::Ui& ui) { c(ui); });
+}
+void show_tooltip_text(const void*, VelkoResponseBox* b, VelkoWidgetTextRecord* text) noexcept {
+    const gui::Response& r = of(b);
+    gui::RichText t = widget_text_from_record(text);
+    if (r.ctx)
+        gui::show_tooltip_at_pointer(*r.ctx, r.id.with("tooltip"),
+                                     [&](gui::Ui& ui) { gui::label(ui, t, {.selectable = false}); });
+}
+void hover_tooltip_text_at_pointer(const void*, VelkoResponseBox* b, VelkoWidgetTextRecord* text) noexcept {
+    gui::hover_tooltip_text(of(b), widget_text_from_record(text));
+}
+void hover_tooltip_text(const void*, VelkoResponseBox* b, VelkoWidgetTextRecord* text) noexcept {
+    gui::hover_tooltip_text(of(b), widget_text_from_record(text));
+}
+void disabled_hover_tooltip_text(const void*, VelkoResponseBox* b, VelkoWidgetTextRecord* text) noexcept {
+    gui::disabled_hover_tooltip_text(of(b), widget_text_from_record(text));
+}
+
 void highlight(const void*, VelkoResponseBox* b) noexcept { of(b).highlighted = true; }
+
+// Enclosing scroll areas bring the widget into view next pass; the library
+// animates with its own timing, so the animation record is read and not used.
+void scroll_into_view(const void*, VelkoResponseBox* b, std::uint8_t align_tag, std::uint8_t align) noexcept {
+    const gui::Response& r = of(b);
+    if (!r.ctx) return;
+    const std::optional<gui::Align> a = opt_align_from(align_tag, align, "ResponseSlots.scroll_into_view");
+    r.ctx->scroll_target[0] = gui::Context::ScrollTarget{r.rect.min.x, r.rect.max.x, a};
+    r.ctx->scroll_target[1] = gui::Context::ScrollTarget{r.rect.min.y, r.rect.max.y, a};
+}
+void scroll_into_view_animated(const void* t, VelkoResponseBox* b, std::uint8_t align_tag, std::uint8_t align,
+                               const VelkoScrollAnimation*) noexcept {
+    scroll_into_view(t, b, align_tag, align);
+}
 
 VelkoResponsePair interact(const void*, VelkoResponseBox* b, std::uint8_t sense) noexcept {
     return box_response(of(b).interact(sense_from(sense)));

@@ -67,24 +67,6 @@
 #define VELKO_UNBUILT_VelkoResponseSlots_54 VELKO_UI_UNBUILT  // context_menu
 #define VELKO_UNBUILT_VelkoResponseSlots_55 VELKO_UI_UNBUILT  // context_menu_open
 
-// ---- not yet wired here
-#define VELKO_UNBUILT_VelkoRegionSlots_128 VELKO_UI_UNBUILT   // collapsing
-#define VELKO_UNBUILT_VelkoRegionSlots_156 VELKO_UI_UNBUILT   // show_area
-#define VELKO_UNBUILT_VelkoRegionSlots_157 VELKO_UI_UNBUILT   // collapsing_header
-#define VELKO_UNBUILT_VelkoRegionSlots_158 VELKO_UI_UNBUILT   // combo_box
-#define VELKO_UNBUILT_VelkoRegionSlots_159 VELKO_UI_UNBUILT   // show_frame
-#define VELKO_UNBUILT_VelkoRegionSlots_162 VELKO_UI_UNBUILT   // central_panel
-#define VELKO_UNBUILT_VelkoRegionSlots_167 VELKO_UI_UNBUILT   // scroll_area
-#define VELKO_UNBUILT_VelkoRegionSlots_168 VELKO_UI_UNBUILT   // scroll_area_rows
-#define VELKO_UNBUILT_VelkoRegionSlots_170 VELKO_UI_UNBUILT   // window
-#define VELKO_UNBUILT_VelkoResponseSlots_41 VELKO_UI_UNBUILT  // hover_tooltip_ui
+// ---- tooltip queries the library lacks (the menus interface)
 #define VELKO_UNBUILT_VelkoResponseSlots_42 VELKO_UI_UNBUILT  // disabled_hover_tooltip_ui
-#define VELKO_UNBUILT_VelkoResponseSlots_43 VELKO_UI_UNBUILT  // hover_tooltip_ui_at_pointer
-#define VELKO_UNBUILT_VelkoResponseSlots_44 VELKO_UI_UNBUILT  // show_tooltip_ui
-#define VELKO_UNBUILT_VelkoResponseSlots_45 VELKO_UI_UNBUILT  // show_tooltip_text
 #define VELKO_UNBUILT_VelkoResponseSlots_46 VELKO_UI_UNBUILT  // is_tooltip_open
-#define VELKO_UNBUILT_VelkoResponseSlots_47 VELKO_UI_UNBUILT  // hover_tooltip_text_at_pointer
-#define VELKO_UNBUILT_VelkoResponseSlots_48 VELKO_UI_UNBUILT  // hover_tooltip_text
-#define VELKO_UNBUILT_VelkoResponseSlots_50 VELKO_UI_UNBUILT  // disabled_hover_tooltip_text
-#define VELKO_UNBUILT_VelkoResponseSlots_52 VELKO_UI_UNBUILT  // scroll_into_view
-#define VELKO_UNBUILT_VelkoResponseSlots_53 VELKO_UI_UNBUILT  // scroll_into_view_animated
