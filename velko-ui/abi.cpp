@@ -1,5 +1,6 @@
 #include "velko-ui/abi.hpp"
 
+#include <cmath>
 #include <mutex>
 #include <set>
 #include <string>
@@ -76,6 +77,16 @@ VelkoLayoutRecord to_record(const gui::Layout& l) noexcept {
     r.main_wrap = flag(l.main_wrap);
     r.main_justify = flag(l.main_justify);
     return r;
+}
+
+std::optional<gui::ScrollAnimation> scroll_animation_from(const VelkoScrollAnimation* a, const char* slot) {
+    if (!a) return std::nullopt;
+    auto ok = [](float v) { return std::isfinite(v) && v >= 0.0f; };
+    if (ok(a->points_per_second) && ok(a->min_duration) && ok(a->max_duration))
+        return gui::ScrollAnimation{a->points_per_second, a->min_duration, a->max_duration};
+    log_once(std::string(slot) +
+             ": a scroll animation with a value that is not a number of 0 or more, the style's is used");
+    return std::nullopt;
 }
 
 std::optional<gui::Align> opt_align_from(std::uint8_t tag, std::uint8_t align, const char* what) {

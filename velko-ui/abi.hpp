@@ -15,6 +15,7 @@
 #include "gui/layout.hpp"
 #include "gui/math.hpp"
 #include "gui/response.hpp"
+#include "gui/style.hpp"
 #include "gui/ui.hpp"
 #include "velko/velko_ui.h"
 
@@ -96,6 +97,10 @@ gui::Layout layout_from(const VelkoLayoutRecord& r);
 VelkoLayoutRecord to_record(const gui::Layout& l) noexcept;
 // An optional alignment in two words: tag 0 present, anything else absent.
 std::optional<gui::Align> opt_align_from(std::uint8_t tag, std::uint8_t align, const char* what);
+
+// A scroll animation record: speed and durations finite and not negative, else
+// none (the style's is used), with a log line. A null address is none too.
+std::optional<gui::ScrollAnimation> scroll_animation_from(const VelkoScrollAnimation* a, const char* slot);
 
 // Logs `message` once per distinct text (outside input must not flood the log).
 void log_once(std::string_view message);

@@ -63,8 +63,16 @@ gui::Area area_from(const VelkoAreaSettings& a) {
     }
     if (a.default_pos.tag == VELKO_PRESENT) area.default_pos = {a.default_pos.value.x, a.default_pos.value.y};
     if (a.current_pos.tag == VELKO_PRESENT) area.current_pos = gui::Pos2(a.current_pos.value.x, a.current_pos.value.y);
-    // The region kind and its frame, the fade-in and the measuring pass have no
-    // counterpart in the library's areas: a new area is always measured first.
+    if (a.region_kind_tag == VELKO_PRESENT) {
+        const std::uint8_t kind = std::uint8_t(a.region_kind);
+        if (kind <= std::uint8_t(gui::UiKind::Frame))
+            area.kind = gui::UiKind(kind);
+        else
+            log_once("area: region kind " + std::to_string(kind) + " is not one of 0 to 5, ignored");
+    }
+    area.fade_in = a.fade_in != 0;
+    area.sizing_pass = a.sizing_pass != 0;
+    // The frame of the region's information is kept by nobody: the area draws none.
     return area;
 }
 

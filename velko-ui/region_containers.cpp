@@ -120,7 +120,13 @@ VelkoPopupButtonResult* combo_box(VelkoPopupButtonResult* out, const void*, Velk
             box.width = settings->width.value;
         if (settings->height.tag == VELKO_PRESENT && std::isfinite(settings->height.value))
             box.height = settings->height.value;
-        // The selection text is always cut to the box's width; the wrap mode is read and not used.
+        if (settings->wrap_mode_tag == VELKO_PRESENT) {
+            const std::uint8_t mode = std::uint8_t(settings->wrap_mode);
+            if (mode <= 2)
+                box.wrap_mode = gui::TextWrapMode(mode);
+            else
+                log_once("RegionSlots.combo_box: wrap mode " + std::to_string(mode) + " is not one of 0 to 2, ignored");
+        }
         if (settings->close_tag == VELKO_PRESENT) {
             const std::uint8_t close = std::uint8_t(settings->close);
             if (close <= 2)
@@ -149,22 +155,10 @@ VelkoResponsePair show_frame(const void*, VelkoRegion* r, const VelkoFrameRecord
 
 VelkoResponsePair central_panel(const void*, VelkoRegion* r, const VelkoCentralPanelSettings* settings,
                                 const VelkoCallbackRecord* content) noexcept {
-    gui::Ui& ui = u(r);
-    gui::Frame f;
-    if (settings && settings->frame.tag == VELKO_PRESENT) {
-        f = frame_from(settings->frame.value);
-    } else {
-        f.inner_margin = gui::Margin::same(8);
-        f.fill = ui.visuals().panel_fill;
-    }
+    gui::CentralPanel panel;
+    if (settings && settings->frame.tag == VELKO_PRESENT) panel.frame = frame_from(settings->frame.value);
     const Content c(content);
-    gui::UiBuilder b;
-    b.max_rect = ui.available_rect_before_wrap();
-    b.layout = gui::Layout::top_down(gui::Align::Min);
-    gui::Response framed;
-    // The frame is as large as its content; this region's cursor moves past it.
-    ui.scope_builder(b, [&](gui::Ui& panel) { framed = f.show(panel, [&](gui::Ui& inner) { c(inner); }).response; });
-    return box_response(framed);
+    return box_response(panel.show(u(r), [&](gui::Ui& inner) { c(inner); }).response);
 }
 
 VelkoScrollAreaResult* scroll_area(VelkoScrollAreaResult* out, const void*, VelkoRegion* r,
@@ -215,6 +209,10 @@ VelkoWindowResult* window(VelkoWindowResult* out, const void*, VelkoRegion* r, V
     w.interactable = area.interactable;
     w.enabled = area.enabled;
     w.constrain = area.constrain;
+    w.constrain_rect = area.constrain_rect;
+    w.anchor = area.anchor;
+    w.pivot_factor = area.pivot_factor;
+    w.fade_out = true;
     w.default_pos = area.default_pos;
     w.current_pos = area.current_pos;
     w.default_size = area.default_size;

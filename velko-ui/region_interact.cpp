@@ -64,31 +64,38 @@ VelkoResponsePair allocate_ui_with_layout(const void*, VelkoRegion* r, float wid
         u(r).allocate_ui_with_layout(size_arg(width, height), l, [&](gui::Ui& child) { c(child); }).response);
 }
 
-// ---- scrolling. The library animates scrolling with its own timing; the
-// animation records are read and not used.
+// ---- scrolling
 
 void scroll_to_rect(const void*, VelkoRegion* r, const VelkoRect* rect, std::uint8_t align_tag,
                     std::uint8_t align) noexcept {
     if (auto rc = rect_arg(rect, "RegionSlots.scroll_to_rect"))
         u(r).scroll_to_rect(*rc, opt_align_from(align_tag, align, "RegionSlots.scroll_to_rect"));
 }
-void scroll_to_rect_animation(const void* t, VelkoRegion* r, const VelkoRect* rect, std::uint8_t align_tag,
-                              std::uint8_t align, const VelkoScrollAnimation*) noexcept {
-    scroll_to_rect(t, r, rect, align_tag, align);
+void scroll_to_rect_animation(const void*, VelkoRegion* r, const VelkoRect* rect, std::uint8_t align_tag,
+                              std::uint8_t align, const VelkoScrollAnimation* animation) noexcept {
+    const auto rc = rect_arg(rect, "RegionSlots.scroll_to_rect_animation");
+    if (!rc) return;
+    const auto a = opt_align_from(align_tag, align, "RegionSlots.scroll_to_rect_animation");
+    const auto anim = scroll_animation_from(animation, "RegionSlots.scroll_to_rect_animation");
+    u(r).scroll_to_rect_animation(*rc, a, anim.value_or(u(r).style().scroll_animation));
 }
 void scroll_to_cursor(const void*, VelkoRegion* r, std::uint8_t align_tag, std::uint8_t align) noexcept {
     u(r).scroll_to_cursor(opt_align_from(align_tag, align, "RegionSlots.scroll_to_cursor"));
 }
-void scroll_to_cursor_animation(const void* t, VelkoRegion* r, std::uint8_t align_tag, std::uint8_t align,
-                                const VelkoScrollAnimation*) noexcept {
-    scroll_to_cursor(t, r, align_tag, align);
+void scroll_to_cursor_animation(const void*, VelkoRegion* r, std::uint8_t align_tag, std::uint8_t align,
+                                const VelkoScrollAnimation* animation) noexcept {
+    const auto a = opt_align_from(align_tag, align, "RegionSlots.scroll_to_cursor_animation");
+    const auto anim = scroll_animation_from(animation, "RegionSlots.scroll_to_cursor_animation");
+    u(r).scroll_to_cursor_animation(a, anim.value_or(u(r).style().scroll_animation));
 }
 void scroll_with_delta(const void*, VelkoRegion* r, float dx, float dy) noexcept {
     if (std::isfinite(dx) && std::isfinite(dy)) u(r).scroll_with_delta({dx, dy});
 }
-void scroll_with_delta_animation(const void* t, VelkoRegion* r, float dx, float dy,
-                                 const VelkoScrollAnimation*) noexcept {
-    scroll_with_delta(t, r, dx, dy);
+void scroll_with_delta_animation(const void*, VelkoRegion* r, float dx, float dy,
+                                 const VelkoScrollAnimation* animation) noexcept {
+    if (!(std::isfinite(dx) && std::isfinite(dy))) return;
+    const auto anim = scroll_animation_from(animation, "RegionSlots.scroll_with_delta_animation");
+    u(r).scroll_with_delta_animation({dx, dy}, anim.value_or(u(r).style().scroll_animation));
 }
 
 }  // namespace velko::ui::region

@@ -203,18 +203,25 @@ void disabled_hover_tooltip_text(const void*, VelkoResponseBox* b, VelkoWidgetTe
 
 void highlight(const void*, VelkoResponseBox* b) noexcept { of(b).highlighted = true; }
 
-// Enclosing scroll areas bring the widget into view next pass; the library
-// animates with its own timing, so the animation record is read and not used.
-void scroll_into_view(const void*, VelkoResponseBox* b, std::uint8_t align_tag, std::uint8_t align) noexcept {
-    const gui::Response& r = of(b);
+// Enclosing scroll areas bring the widget into view; where they animate, they
+// glide there as the style's (or the given) scroll animation says.
+namespace {
+void scroll_into(const gui::Response& r, std::optional<gui::Align> align, const gui::ScrollAnimation* animation) {
     if (!r.ctx) return;
-    const std::optional<gui::Align> a = opt_align_from(align_tag, align, "ResponseSlots.scroll_into_view");
-    r.ctx->scroll_target[0] = gui::Context::ScrollTarget{r.rect.min.x, r.rect.max.x, a};
-    r.ctx->scroll_target[1] = gui::Context::ScrollTarget{r.rect.min.y, r.rect.max.y, a};
+    const gui::ScrollAnimation a = animation ? *animation : r.ctx->style()->scroll_animation;
+    r.ctx->scroll_target[0] = gui::Context::ScrollTarget{r.rect.min.x, r.rect.max.x, align, a};
+    r.ctx->scroll_target[1] = gui::Context::ScrollTarget{r.rect.min.y, r.rect.max.y, align, a};
 }
-void scroll_into_view_animated(const void* t, VelkoResponseBox* b, std::uint8_t align_tag, std::uint8_t align,
-                               const VelkoScrollAnimation*) noexcept {
-    scroll_into_view(t, b, align_tag, align);
+}  // namespace
+
+void scroll_into_view(const void*, VelkoResponseBox* b, std::uint8_t align_tag, std::uint8_t align) noexcept {
+    scroll_into(of(b), opt_align_from(align_tag, align, "ResponseSlots.scroll_into_view"), nullptr);
+}
+void scroll_into_view_animated(const void*, VelkoResponseBox* b, std::uint8_t align_tag, std::uint8_t align,
+                               const VelkoScrollAnimation* animation) noexcept {
+    const std::optional<gui::ScrollAnimation> a =
+        scroll_animation_from(animation, "ResponseSlots.scroll_into_view_animated");
+    scroll_into(of(b), opt_align_from(align_tag, align, "ResponseSlots.scroll_into_view_animated"), a ? &*a : nullptr);
 }
 
 VelkoResponsePair interact(const void*, VelkoResponseBox* b, std::uint8_t sense) noexcept {
