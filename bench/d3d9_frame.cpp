@@ -136,16 +136,22 @@ int main(int argc, char** argv) {
     gui::Context ctx;
     ctx.set_style(gui::workload_style());
     gui::Workload work;
-    overlay::OverlayRenderer renderer(device, hwnd);
-    renderer.set_gui_pass([&](overlay::FrameInput in) {
-        in.raw.screen_rect = gui::Rect({0, 0}, {1920, 4200});
-        gui::FullOutput out = ctx.run(std::move(in.raw), [&](gui::Context& c) { work.ui(c); });
-        overlay::GuiOutput g;
-        g.textures = std::move(out.textures_delta);
-        g.shapes = std::move(out.shapes);
-        g.pixels_per_point = out.pixels_per_point;
-        return g;
-    });
+    struct WorkloadHost final : overlay::FrameHost {
+        gui::Context& ctx;
+        gui::Workload& work;
+        WorkloadHost(gui::Context& c, gui::Workload& w) : ctx(c), work(w) {}
+        overlay::GuiOutput run_gui_pass(overlay::FrameInput in) override {
+            in.raw.screen_rect = gui::Rect({0, 0}, {1920, 4200});
+            gui::FullOutput out = ctx.run(std::move(in.raw), [&](gui::Context& c) { work.ui(c); });
+            overlay::GuiOutput g;
+            g.textures = std::move(out.textures_delta);
+            g.shapes = std::move(out.shapes);
+            g.pixels_per_point = out.pixels_per_point;
+            return g;
+        }
+        void rebuilt() override {}
+    } host(ctx, work);
+    overlay::OverlayRenderer renderer(device, hwnd, host);
     sides.push_back({"ours", [&] {
                          clear();
                          renderer.present_overlay(device);

@@ -1,17 +1,18 @@
 #include "d3d9_hook.hpp"
 
 #include <atomic>
+#include <mutex>
+#include <string>
+#include <utility>
 
 #include "core/fatal.hpp"
 #include "core/log.hpp"
 #include "detour/detour.hpp"
-#include "globals.hpp"
-#include "ui/ui_manager.hpp"
+#include "overlay.hpp"
 
 namespace velko {
 namespace {
 
-using PresentFn = HRESULT(WINAPI*)(IDirect3DDevice9*, const RECT*, const RECT*, HWND, const RGNDATA*);
 using ResetFn = HRESULT(WINAPI*)(IDirect3DDevice9*, D3DPRESENT_PARAMETERS*);
 
 // Live for the whole process on purpose: nothing may unpatch them at exit
@@ -21,18 +22,65 @@ detour::Detour* g_reset_detour = nullptr;
 std::atomic<PresentFn> g_present_original{nullptr};
 std::atomic<ResetFn> g_reset_original{nullptr};
 std::atomic<WNDPROC> g_original_wnd_proc{nullptr};
+std::atomic<bool> g_window_unicode{true};
+std::atomic<bool> g_detours_went_live{false};
 std::mutex g_install_mutex;
+
+// The code page an ANSI window's characters come in: the one of the thread's
+// input language.
+UINT input_code_page() {
+    const auto layout = reinterpret_cast<std::uintptr_t>(GetKeyboardLayout(0));
+    UINT cp = 0;
+    if (GetLocaleInfoW(MAKELCID(LOWORD(layout), SORT_DEFAULT), LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                       reinterpret_cast<LPWSTR>(&cp), sizeof cp / sizeof(wchar_t)) &&
+        cp != 0)
+        return cp;
+    return CP_ACP;
+}
+
+struct AnsiChar {
+    wchar_t units[2];
+    int count = 0;
+};
+
+// An ANSI window's WM_CHAR carries a byte of its code page, a double-byte
+// character coming as two messages; the input layer takes UTF-16 units.
+// Only the window's thread uses it.
+class AnsiChars {
+public:
+    AnsiChar take(WPARAM wparam) {
+        const UINT cp = input_code_page();
+        char bytes[2];
+        int n = 0;
+        if (wparam > 0xFF) {
+            // Both bytes of a double-byte character in one message.
+            bytes[n++] = char((wparam >> 8) & 0xFF);
+            bytes[n++] = char(wparam & 0xFF);
+            lead_ = 0;
+        } else if (lead_ != 0) {
+            bytes[n++] = char(std::exchange(lead_, 0));
+            bytes[n++] = char(wparam);
+        } else if (IsDBCSLeadByteEx(cp, BYTE(wparam))) {
+            lead_ = BYTE(wparam);
+            return {};
+        } else {
+            bytes[n++] = char(wparam);
+        }
+        AnsiChar c;
+        c.count = MultiByteToWideChar(cp, 0, bytes, n, c.units, 2);
+        if (c.count < 0) c.count = 0;
+        return c;
+    }
+
+private:
+    BYTE lead_ = 0;
+};
+AnsiChars g_ansi_chars;
 
 std::string hresult_text(const char* call, HRESULT hr) {
     char buf[16];
     wsprintfA(buf, "0x%08X", static_cast<unsigned>(hr));
     return std::string(call) + " failed with HRESULT " + buf;
-}
-
-std::int64_t counter_now() {
-    LARGE_INTEGER v;
-    QueryPerformanceCounter(&v);
-    return v.QuadPart;
 }
 
 template <class T>
@@ -93,10 +141,14 @@ Result<void> install_d3d9_hooks(HWND hwnd) {
     g_reset_original = reinterpret_cast<ResetFn>(reset_detour->original());
 
     if (auto r = present_detour->enable(); !r) return r;
+    g_detours_went_live = true;
     log::debug(kLogD3d9Hook, "Present hooked");
     if (auto r = reset_detour->enable(); !r) {
-        // Back to nothing hooked, so the library may still be released.
+        // No more frames come in, but a game thread may be inside hk_present
+        // (or the window procedure may be ours already): the trampoline and
+        // the library stay.
         (void)present_detour->disable();
+        g_present_detour = new detour::Detour(std::move(*present_detour));
         return r;
     }
     log::debug(kLogD3d9Hook, "Reset hooked");
@@ -105,79 +157,50 @@ Result<void> install_d3d9_hooks(HWND hwnd) {
     return {};
 }
 
-Overlay* init_overlay(IDirect3DDevice9* device) {
-    log::debug(kLogD3d9Hook, "Initializing overlay renderer");
-    const Addresses* addresses = ADDRESSES.get();
-    if (!addresses) fatal("Addresses must be initialized before D3D9 hooks.");
-    const auto hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(
-        *reinterpret_cast<const volatile std::uint32_t*>(static_cast<std::uintptr_t>(addresses->hwnd))));
-    if (!hwnd) fatal("Invalid window handle (0) given to overlay initialization");
+bool d3d9_detours_went_live() { return g_detours_went_live.load(); }
 
-    auto* overlay = new Overlay;
-    OverlayState& s = overlay->state;
-    s.hwnd = hwnd;
-    s.device = device;
-    s.addresses = *addresses;
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    s.counter_frequency = f.QuadPart;
-    s.timings.last_frame_end = counter_now();
-    if (OVERLAY_PARTS.build) OVERLAY_PARTS.build(s, device);
+HWND game_window(const Addresses& addresses) {
+    return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(
+        *reinterpret_cast<const volatile std::uint32_t*>(static_cast<std::uintptr_t>(addresses.hwnd))));
+}
 
-    log::debug(kLogD3d9Hook, "Overlay renderer ready, replacing window procedure");
+void replace_window_procedure(HWND hwnd) {
     // The current procedure is known before ours goes live, so a message
-    // that arrives in between is forwarded. The W form keeps a Unicode
-    // window Unicode.
-    g_original_wnd_proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
-    const LONG_PTR previous = SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&overlay_wnd_proc));
-    if (previous && previous != reinterpret_cast<LONG_PTR>(&overlay_wnd_proc)) {
-        g_original_wnd_proc = reinterpret_cast<WNDPROC>(previous);
-    }
-    log::debug(kLogD3d9Hook, "All init done");
-    return overlay;
+    // that arrives in between is forwarded. The window's own form of the
+    // calls keeps its character set: the other one would convert it.
+    const bool unicode = IsWindowUnicode(hwnd) != FALSE;
+    g_window_unicode = unicode;
+    const auto ours = reinterpret_cast<LONG_PTR>(&overlay_wnd_proc);
+    g_original_wnd_proc = reinterpret_cast<WNDPROC>(unicode ? GetWindowLongPtrW(hwnd, GWLP_WNDPROC)
+                                                            : GetWindowLongPtrA(hwnd, GWLP_WNDPROC));
+    const LONG_PTR previous =
+        unicode ? SetWindowLongPtrW(hwnd, GWLP_WNDPROC, ours) : SetWindowLongPtrA(hwnd, GWLP_WNDPROC, ours);
+    if (previous && previous != ours) g_original_wnd_proc = reinterpret_cast<WNDPROC>(previous);
 }
 
 HRESULT WINAPI hk_present(IDirect3DDevice9* device, const RECT* source_rect, const RECT* dest_rect,
                           HWND dest_window_override, const RGNDATA* dirty_region) {
-    const PresentFn original = g_present_original.load();
-    auto call_original = [&] { return original(device, source_rect, dest_rect, dest_window_override, dirty_region); };
-    Overlay* overlay = OVERLAY.get_or_init([&] { return init_overlay(device); });
-    // Null or already held: this thread is inside the overlay (building it,
-    // or drawing a frame) and must not wait on itself.
-    if (!overlay || overlay->lock.held_by_current_thread()) return call_original();
-    overlay->lock.lock();
-    OverlayState& s = overlay->state;
-    // The setting as the user last left it; this snapshot governs the call.
-    const bool collect = s.ui ? s.ui->config.collect_stats : s.collect_stats;
-    const HRESULT hr = timed_present(
-        s.timings, collect, s.counter_frequency, counter_now,
-        [&] {
-            if (OVERLAY_PARTS.present_frame) OVERLAY_PARTS.present_frame(s, device);
-        },
-        call_original);
-    overlay->lock.unlock();
-    return hr;
+    return overlay_present(
+        PresentCall{g_present_original.load(), device, source_rect, dest_rect, dest_window_override, dirty_region});
 }
 
 HRESULT WINAPI hk_reset(IDirect3DDevice9* device, D3DPRESENT_PARAMETERS* parameters) {
     log::debug(kLogD3d9Hook, "hk_reset called");
-    if (Overlay* overlay = OVERLAY.get(); overlay && !overlay->lock.held_by_current_thread()) {
-        overlay->lock.lock();
-        if (OVERLAY_PARTS.release_for_reset) OVERLAY_PARTS.release_for_reset(overlay->state);
-        overlay->lock.unlock();
-    }
+    overlay_reset(device);
     return g_reset_original.load()(device, parameters);
 }
 
 LRESULT CALLBACK overlay_wnd_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (Overlay* overlay = OVERLAY.get(); overlay && !overlay->lock.held_by_current_thread()) {
-        overlay->lock.lock();
-        if (OVERLAY_PARTS.window_message) OVERLAY_PARTS.window_message(overlay->state, hwnd, message, wparam, lparam);
-        overlay->lock.unlock();
+    const bool unicode = g_window_unicode.load();
+    if (unicode || message != WM_CHAR) {
+        overlay_window_message(hwnd, message, wparam, lparam);
+    } else if (const AnsiChar c = g_ansi_chars.take(wparam); c.count != 0) {
+        for (int i = 0; i < c.count; ++i) overlay_window_message(hwnd, message, c.units[i], lparam);
     }
     const WNDPROC original = g_original_wnd_proc.load();
     if (!original) fatal("No original window procedure stored");
-    return CallWindowProcW(original, hwnd, message, wparam, lparam);
+    return unicode ? CallWindowProcW(original, hwnd, message, wparam, lparam)
+                   : CallWindowProcA(original, hwnd, message, wparam, lparam);
 }
 
 }  // namespace velko

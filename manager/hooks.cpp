@@ -1,7 +1,7 @@
 #include "hooks.hpp"
 
 #include "core/log.hpp"
-#include "plugin_manager.hpp"
+#include "overlay.hpp"
 
 namespace velko {
 namespace {
@@ -19,17 +19,6 @@ const HookRow kRows[] = {
     {&Addresses::quest_complete_update, on_quest_complete_update_hook, "Hooked quest complete update update at "},
     {&Addresses::rendering_stuff, on_rendering_hook, "Hooked rendering stuff at "},
 };
-
-void game_event(GameEvent event) {
-    Overlay* overlay = OVERLAY.get();
-    if (!overlay) return;
-    // The thread holding the lock came back here from inside the overlay:
-    // the game goes on without a second delivery.
-    if (overlay->lock.held_by_current_thread()) return;
-    overlay->lock.lock();
-    if (OVERLAY_PARTS.game_event) OVERLAY_PARTS.game_event(overlay->state, event);
-    overlay->lock.unlock();
-}
 
 }  // namespace
 
@@ -51,28 +40,15 @@ Result<GameHooks> install_game_hooks(const Addresses& addresses) {
     return made;
 }
 
-void on_lobby_update_hook(detour::HookRegisters*, std::uintptr_t) { game_event(GameEvent::LobbyUpdate); }
-void on_quest_update_hook(detour::HookRegisters*, std::uintptr_t) { game_event(GameEvent::QuestUpdate); }
-void on_quest_ending_update_hook(detour::HookRegisters*, std::uintptr_t) { game_event(GameEvent::QuestEndingUpdate); }
+void on_lobby_update_hook(detour::HookRegisters*, std::uintptr_t) { overlay_game_event(GameEvent::LobbyUpdate); }
+void on_quest_update_hook(detour::HookRegisters*, std::uintptr_t) { overlay_game_event(GameEvent::QuestUpdate); }
+void on_quest_ending_update_hook(detour::HookRegisters*, std::uintptr_t) {
+    overlay_game_event(GameEvent::QuestEndingUpdate);
+}
 void on_quest_complete_update_hook(detour::HookRegisters*, std::uintptr_t) {
-    game_event(GameEvent::QuestCompleteUpdate);
+    overlay_game_event(GameEvent::QuestCompleteUpdate);
 }
 
-void refresh_camera_and_run_scene_pass(OverlayState& state) {
-    // The plug-in manager's record is what plug-ins read; a failed read keeps
-    // it as it was (at first the camera the plug-in manager started with).
-    GameCamera& camera = state.plugins ? state.plugins->context.camera : state.camera;
-    if (auto fresh = read_game_camera(state.plugins ? state.plugins->addresses : state.addresses)) camera = *fresh;
-    state.camera = camera;
-    if (OVERLAY_PARTS.scene_pass) OVERLAY_PARTS.scene_pass(state);
-}
-
-void on_rendering_hook(detour::HookRegisters*, std::uintptr_t) {
-    Overlay* overlay = OVERLAY.get();
-    if (!overlay || overlay->lock.held_by_current_thread()) return;
-    overlay->lock.lock();
-    refresh_camera_and_run_scene_pass(overlay->state);
-    overlay->lock.unlock();
-}
+void on_rendering_hook(detour::HookRegisters*, std::uintptr_t) { overlay_game_event(GameEvent::SceneRendering); }
 
 }  // namespace velko

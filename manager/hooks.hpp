@@ -1,5 +1,6 @@
 // The five code-location hooks in the game module: four game events and the
-// place inside the game's scene rendering where the plug-ins' 3D pass runs.
+// place inside the game's scene rendering where the plug-ins' 3D pass runs,
+// each reported to the overlay as a GameEvent.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -7,7 +8,6 @@
 #include "address.hpp"
 #include "core/error.hpp"
 #include "detour/detour.hpp"
-#include "overlay.hpp"
 
 namespace velko {
 
@@ -30,9 +30,5 @@ void on_quest_update_hook(detour::HookRegisters* regs, std::uintptr_t user);
 void on_quest_ending_update_hook(detour::HookRegisters* regs, std::uintptr_t user);
 void on_quest_complete_update_hook(detour::HookRegisters* regs, std::uintptr_t user);
 void on_rendering_hook(detour::HookRegisters* regs, std::uintptr_t user);
-
-// The rendering hook's work under the overlay lock: refresh the camera, then
-// the plug-ins' scene 3D pass (OverlayParts::scene_pass).
-void refresh_camera_and_run_scene_pass(OverlayState& state);
 
 }  // namespace velko

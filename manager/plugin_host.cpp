@@ -15,11 +15,13 @@ Result<std::unique_ptr<PluginHost3d>> make_plugin_host_3d(IDirect3DDevice9* devi
 
 Host3d* host_3d(PluginManager& manager) { return static_cast<Host3d*>(manager.velko3d.get()); }
 
-void run_plugin_3d_pass(PluginManager& manager, const GameCamera& camera) {
-    manager.context.camera = camera;
+void refresh_plugin_camera(PluginManager& manager) {
+    if (auto fresh = read_game_camera(manager.addresses)) manager.context.camera = *fresh;
+}
+
+void run_plugin_3d_pass(PluginManager& manager, IDirect3DDevice9* device) {
     Host3d* host = host_3d(manager);
     if (!host) return;
-    IDirect3DDevice9* device = device_in_slot(game_device_slot(manager.addresses));
     std::vector<Plugin3dCall> calls;
     calls.reserve(manager.entries.size());
     for (PluginEntry& e : manager.entries) {

@@ -36,11 +36,13 @@ Result<std::unique_ptr<PluginHost3d>> make_plugin_host_3d(IDirect3DDevice9* devi
 // The manager's 3D state, or null when it runs without 3D.
 Host3d* host_3d(PluginManager& manager);
 
-// Rendering hook: the camera it has just read (or kept) goes to the front of
-// the host context, then begin, every entry's render_3d and texture requests
-// in list order, and the scene pass, on the device read from the game's slot.
-// Errors are fatal.
-void run_plugin_3d_pass(PluginManager& manager, const GameCamera& camera);
+// Rendering hook: the camera plug-ins read, at the front of the host context,
+// from the game; when the window can't be read it stays as it was.
+void refresh_plugin_camera(PluginManager& manager);
+// Rendering hook, after the camera: begin, every entry's render_3d and
+// texture requests in list order, and the scene pass on `device` (the one in
+// the game's slot). Errors are fatal.
+void run_plugin_3d_pass(PluginManager& manager, IDirect3DDevice9* device);
 
 // Present, from the overlay renderer: the overlay list with the game's view
 // and projection. `save_state` false when the overlay already captured the

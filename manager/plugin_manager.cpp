@@ -437,15 +437,16 @@ void plugin_save_worker(std::shared_ptr<SaveLock> save_lock, std::uint64_t gener
     save_lock->mutex.unlock();
 }
 
-void dispatch_plugin_event(PluginManager& m, PluginEvent event) {
+void dispatch_plugin_event(PluginManager& m, GameEvent event) {
     for (PluginEntry& e : m.entries) {
         if (!e.object) continue;
         const VelkoOptEventFn* cb = nullptr;
         switch (event) {
-            case PluginEvent::LobbyUpdate: cb = &e.object->on_lobby_update; break;
-            case PluginEvent::QuestUpdate: cb = &e.object->on_quest_update; break;
-            case PluginEvent::QuestEndingUpdate: cb = &e.object->on_quest_ending_update; break;
-            case PluginEvent::QuestCompleteUpdate: cb = &e.object->on_quest_complete_update; break;
+            case GameEvent::LobbyUpdate: cb = &e.object->on_lobby_update; break;
+            case GameEvent::QuestUpdate: cb = &e.object->on_quest_update; break;
+            case GameEvent::QuestEndingUpdate: cb = &e.object->on_quest_ending_update; break;
+            case GameEvent::QuestCompleteUpdate: cb = &e.object->on_quest_complete_update; break;
+            case GameEvent::SceneRendering: return;
         }
         if (cb->tag == VELKO_PRESENT) cb->fn();
     }

@@ -170,8 +170,11 @@ void unload_worker(UnloadJob job);
 void spawn_plugin_saves(std::vector<PluginEntry>& entries);
 void plugin_save_worker(std::shared_ptr<SaveLock> save_lock, std::uint64_t generation, VelkoEventFn on_save);
 
-enum class PluginEvent { LobbyUpdate, QuestUpdate, QuestEndingUpdate, QuestCompleteUpdate };
-// Calls the event's callback of every entry with an object, in list order.
-void dispatch_plugin_event(PluginManager& manager, PluginEvent event);
+// What the game hooks report: four game events with a plug-in callback each,
+// and the game's scene rendering reaching the place of the plug-ins' 3D pass.
+enum class GameEvent { LobbyUpdate, QuestUpdate, QuestEndingUpdate, QuestCompleteUpdate, SceneRendering };
+// Calls the event's callback of every entry with an object, in list order
+// (SceneRendering has none: the 3D pass runs there).
+void dispatch_plugin_event(PluginManager& manager, GameEvent event);
 
 }  // namespace velko

@@ -8,7 +8,6 @@
 #include "globals.hpp"
 #include "hooks.hpp"
 #include "overlay.hpp"
-#include "overlay_parts.hpp"
 
 namespace velko {
 namespace {
@@ -133,11 +132,10 @@ DWORD WINAPI manager_init(LPVOID param) {
     if (auto made = create_manager_folders(*dir); !made) failure_exit(module, made.take_error(), false);
     set_module_dir_once(*dir);
 
-    install_overlay_parts();
     log::info(kLogRoot, "Hooking D3D9");
-    HWND hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(
-        *reinterpret_cast<volatile const std::uint32_t*>(static_cast<std::uintptr_t>(addresses.hwnd))));
-    if (auto hooked = install_d3d9_hooks(hwnd); !hooked) failure_exit(module, hooked.take_error(), false);
+    // A detour enabled before the failure keeps the library.
+    if (auto hooked = install_d3d9_hooks(game_window(addresses)); !hooked)
+        failure_exit(module, hooked.take_error(), d3d9_detours_went_live());
     log::info(kLogRoot, "D3D9 hooks done");
     log::info(kLogRoot, "Hooking game functions");
 

@@ -54,10 +54,11 @@ void write_indices(const std::vector<gui::ClippedPrimitive>& primitives, const s
     }
 }
 
-OverlayRenderer::OverlayRenderer(IDirect3DDevice9* device, HWND hwnd, InputPlatform input_platform)
+OverlayRenderer::OverlayRenderer(IDirect3DDevice9* device, HWND hwnd, FrameHost& host, InputPlatform input_platform)
     : buffers_(create_mesh_buffers(device, kStartCapacity, kStartCapacity)),
       input_(hwnd, std::move(input_platform)),
-      hwnd_(hwnd) {}
+      hwnd_(hwnd),
+      host_(host) {}
 
 void OverlayRenderer::on_reset() {
     release_mesh_buffers(buffers_);
@@ -70,12 +71,12 @@ void OverlayRenderer::on_reset() {
 void OverlayRenderer::rebuild(IDirect3DDevice9* device) {
     MeshBuffers fresh = create_mesh_buffers(device, kStartCapacity, kStartCapacity);
     buffers_ = std::move(fresh);
-    hand_textures_to_3d(sink_, textures_.recreate_textures(device));
+    hand_textures_to_3d(host_.user_texture_sink(), textures_.recreate_textures(device));
     draw_records_.clear();
     index_count_ = 0;
     vertex_count_ = 0;
     reset_pending_ = false;
-    if (rebuild_handler_) rebuild_handler_();
+    host_.rebuilt();
 }
 
 namespace {
@@ -116,10 +117,8 @@ void OverlayRenderer::present_overlay(IDirect3DDevice9* device) {
         return;
     }
 
-    if (shared_textures_) {
-        auto list = shared_textures_();
-        if (!list.empty()) hand_textures_to_3d(sink_, textures_.allocate_user_textures(device, std::move(list)));
-    }
+    if (auto list = host_.shared_textures(); !list.empty())
+        hand_textures_to_3d(host_.user_texture_sink(), textures_.allocate_user_textures(device, std::move(list)));
 
     // A window without a client area (minimised, being destroyed) gets no
     // overlay frame; its input stays queued for the next one.
@@ -134,16 +133,16 @@ void OverlayRenderer::present_overlay(IDirect3DDevice9* device) {
         return;
     }
 
-    GuiOutput out = gui_pass_ ? gui_pass_(std::move(*input)) : GuiOutput{};
+    GuiOutput out = host_.run_gui_pass(std::move(*input));
     if (!out.textures.set.empty()) textures_.process_texture_deltas(device, out.textures);
 
     if (out.shapes.empty()) {
         draw_calls_ = 0;
         textures_.free_textures(out.textures);
         copy_to_clipboard(out.copied_text);
-        if (overlay_3d_) {
+        if (Overlay3dPass* overlay_3d = host_.overlay_3d()) {
             SceneScope scene(device);
-            if (auto r = overlay_3d_->render_overlay_3d(device, true); !r)
+            if (auto r = overlay_3d->render_overlay_3d(device, true); !r)
                 fatal("Velko3D draw error: " + r.error().full_text());
         }
         return;
@@ -169,8 +168,8 @@ void OverlayRenderer::present_overlay(IDirect3DDevice9* device) {
         fatal("Failed to backup state: " + r.error().full_text());
     {
         SceneScope scene(device);
-        if (overlay_3d_) {
-            if (auto r = overlay_3d_->render_overlay_3d(device, false); !r)
+        if (Overlay3dPass* overlay_3d = host_.overlay_3d()) {
+            if (auto r = overlay_3d->render_overlay_3d(device, false); !r)
                 fatal("Velko3D draw error: " + r.error().full_text());
         }
         draw(device, client);

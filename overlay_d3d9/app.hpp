@@ -2,11 +2,11 @@
 // frame's input, applies texture changes, tessellates, uploads and draws the
 // meshes with its own state between capture and restore of the game's state.
 //
-// Use from the Present/Reset detours and the window procedure, all under the
-// overlay lock:
-//   OverlayRenderer r(device, hwnd);  r.set_gui_pass(...);
-//   hk_present: r.present_overlay(device);   hk_reset: r.on_reset();
-//   window procedure: r.handle_window_message(msg, wparam, lparam);
+// Its owner implements FrameHost (the GUI pass and the plug-ins' 3D state)
+// and calls it under the overlay lock:
+//   OverlayRenderer r(device, hwnd, host);
+//   each Present: r.present_overlay(device);   before Reset: r.on_reset();
+//   window messages: r.handle_window_message(msg, wparam, lparam);
 #pragma once
 
 #include <d3d9.h>
@@ -62,7 +62,6 @@ struct GuiOutput {
     float pixels_per_point = 1.0f;
     std::vector<std::string> copied_text;  // copy-text commands, in order
 };
-using GuiPass = std::function<GuiOutput(FrameInput)>;
 
 // The plug-ins' overlay 3D pass (filled in by the 3D state).
 class Overlay3dPass {
@@ -71,23 +70,32 @@ public:
     virtual Result<void> render_overlay_3d(IDirect3DDevice9* device, bool save_state) = 0;
 };
 
+// What a frame needs of the renderer's owner.
+class FrameHost {
+public:
+    // The frame's GUI work over its input.
+    virtual GuiOutput run_gui_pass(FrameInput input) = 0;
+    // On the rebuild frame after a reset: the owner replaces the GUI context
+    // there (the new one taking over the old one's memory).
+    virtual void rebuilt() = 0;
+    // Shared textures ready to be made, asked once per drawing frame.
+    virtual std::vector<UserTextureAllocation> shared_textures() { return {}; }
+    // The plug-ins' 3D state, when there is one: it takes the user textures
+    // and draws its overlay list.
+    virtual UserTextureSink* user_texture_sink() { return nullptr; }
+    virtual Overlay3dPass* overlay_3d() { return nullptr; }
+
+protected:
+    ~FrameHost() = default;
+};
+
 class OverlayRenderer {
 public:
     static constexpr std::uint8_t kSkipFrames = 10;
 
-    OverlayRenderer(IDirect3DDevice9* device, HWND hwnd, InputPlatform input_platform = InputPlatform::system());
-
-    // The frame's GUI work; without one the overlay draws nothing.
-    void set_gui_pass(GuiPass pass) { gui_pass_ = std::move(pass); }
-    // Runs on the rebuild frame after a reset; the owner replaces the GUI
-    // context there (the new one taking over the old one's memory).
-    void set_rebuild_handler(std::function<void()> handler) { rebuild_handler_ = std::move(handler); }
-    // Shared textures ready to be made, asked once per drawing frame.
-    void set_shared_texture_source(std::function<std::vector<UserTextureAllocation>()> source) {
-        shared_textures_ = std::move(source);
-    }
-    void set_user_texture_sink(UserTextureSink* sink) { sink_ = sink; }
-    void set_overlay_3d(Overlay3dPass* pass) { overlay_3d_ = pass; }
+    // `host` outlives the renderer.
+    OverlayRenderer(IDirect3DDevice9* device, HWND hwnd, FrameHost& host,
+                    InputPlatform input_platform = InputPlatform::system());
 
     // One overlay frame; failures inside are fatal.
     void present_overlay(IDirect3DDevice9* device);
@@ -127,11 +135,7 @@ private:
     std::uint8_t skip_frames_ = kSkipFrames;
     std::uint32_t draw_calls_ = 0;
 
-    GuiPass gui_pass_;
-    std::function<void()> rebuild_handler_;
-    std::function<std::vector<UserTextureAllocation>()> shared_textures_;
-    UserTextureSink* sink_ = nullptr;
-    Overlay3dPass* overlay_3d_ = nullptr;
+    FrameHost& host_;
     // Kept across frames: its arc tables and ring templates, and the meshes
     // of the last frame, whose buffers the next one reuses.
     gui::Tessellator tessellator_{1.0f};

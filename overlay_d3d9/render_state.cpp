@@ -111,6 +111,15 @@ std::array<float, 16> overlay_projection(float w, float h) {
     };
 }
 
+KeptTransforms::KeptTransforms(IDirect3DDevice9* device) : device_(device) {
+    for (int i = 0; i < 3; ++i) read_[i] = SUCCEEDED(device->GetTransform(kKinds[i], &matrices_[i]));
+}
+
+KeptTransforms::~KeptTransforms() {
+    for (int i = 0; i < 3; ++i)
+        if (read_[i]) device_->SetTransform(kKinds[i], &matrices_[i]);
+}
+
 Result<void> capture_game_state(StateBlocks& blocks, IDirect3DDevice9* device) {
     if (blocks.game_block) return check(blocks.game_block->Capture(), "Failed to capture state block");
     Com<IDirect3DStateBlock9> block;

@@ -24,6 +24,23 @@ struct StateBlocks {
     }
 };
 
+// The game's world, view and projection matrices, put back explicitly when
+// this goes: some drivers do not restore transforms from a D3DSBT_ALL state
+// block. A matrix the device cannot report (a pure device) is left alone.
+class KeptTransforms {
+public:
+    explicit KeptTransforms(IDirect3DDevice9* device);
+    ~KeptTransforms();
+    KeptTransforms(const KeptTransforms&) = delete;
+    KeptTransforms& operator=(const KeptTransforms&) = delete;
+
+private:
+    static constexpr D3DTRANSFORMSTATETYPE kKinds[3] = {D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION};
+    IDirect3DDevice9* device_;
+    D3DMATRIX matrices_[3];
+    bool read_[3];
+};
+
 Result<void> capture_game_state(StateBlocks& blocks, IDirect3DDevice9* device);
 Result<void> setup_render_state(StateBlocks& blocks, IDirect3DDevice9* device, const D3DVIEWPORT9& viewport);
 Result<void> restore_game_state(StateBlocks& blocks);

@@ -9,14 +9,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "entry.hpp"
 #include "overlay.hpp"
 #include "overlay_d3d9/app.hpp"
-#include "overlay_parts.hpp"
 #include "probe_shapes.hpp"
+#include "ui/ui_manager.hpp"
 #include "velko/velko_plugin.h"
 
 #include "gui/containers.hpp"
@@ -73,15 +74,14 @@ struct Stats {
     double overlay = 0, frame = 0, draw_calls = 0, vertices = 0;
 
     void sample() {
-        velko::Overlay* o = velko::OVERLAY.get();
-        if (!o || !o->state.collect_stats || ++passes <= kWarmUp) return;
-        const velko::PresentTimings& t = o->state.timings;
+        // The pass runs inside the owner this build puts in.
+        auto* o = static_cast<velko::Overlay*>(velko::overlay_owner());
+        if (!o || !o->ui().config.collect_stats || ++passes <= kWarmUp) return;
+        const velko::PresentTimings& t = o->timings();
         overlay += seconds(t.overlay_duration);
         frame += seconds(t.frame_duration);
-        if (o->state.renderer) {
-            draw_calls += o->state.renderer->draw_calls();
-            vertices += o->state.renderer->vertex_count();
-        }
+        draw_calls += o->renderer().draw_calls();
+        vertices += o->renderer().vertex_count();
         if (++samples % kReportEvery != 0) return;
         const double n = double(samples), game = frame - overlay;
         char buf[256];
@@ -133,18 +133,27 @@ void clipboard(Context& ctx) {
     ctx.copy_text("probe " + std::to_string(++copies));
 }
 
+void (*g_content)(Context& ctx) = nullptr;
+
+std::unique_ptr<velko::OverlayOwner> build_probe_overlay(IDirect3DDevice9* device) {
+    velko::OverlayOptions options;
+    options.gui_content = g_content;
+    return std::make_unique<velko::Overlay>(device, std::move(options));
+}
+
 void choose_content() {
     char name[32] = {};
     DWORD n = GetEnvironmentVariableA("VELKO_PROBE", name, sizeof name);
     if (n == 0 || n >= sizeof name) return;
     if (std::strcmp(name, "shapes") == 0)
-        velko::set_overlay_gui_content(shapes);
+        g_content = shapes;
     else if (std::strcmp(name, "workload") == 0)
-        velko::set_overlay_gui_content(workload);
+        g_content = workload;
     else if (std::strcmp(name, "input") == 0)
-        velko::set_overlay_gui_content(input);
+        g_content = input;
     else if (std::strcmp(name, "clipboard") == 0)
-        velko::set_overlay_gui_content(clipboard);
+        g_content = clipboard;
+    if (g_content) velko::set_overlay_factory(build_probe_overlay);
 }
 
 }  // namespace

@@ -5,14 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/log.hpp"
 #include "globals.hpp"
+#include "overlay.hpp"
 #include "tests/support/log_capture.hpp"
-#include "ui/ui_manager.hpp"
 
 using namespace velko;
 
@@ -70,22 +72,41 @@ HWND g_hwnd;
 IDirect3D9* g_d3d;
 IDirect3DDevice9* g_device;
 
-int g_frames, g_frames_locked, g_resets, g_messages_seen, g_reentrant_sent;
+int g_builds, g_frames, g_frames_locked, g_resets, g_messages_seen, g_reentrant_sent;
+IDirect3DDevice9* g_reset_device;
 bool g_send_inside_frame;
+// The frame count when each WM_USER + 2 reached the owner.
+std::vector<int> g_queued_seen_at;
 
-void count_frame(OverlayState&, IDirect3DDevice9* device) {
-    ++g_frames;
-    if (OVERLAY.get()->lock.held_by_current_thread()) ++g_frames_locked;
-    if (g_send_inside_frame) {
-        // A message sent to the game window from inside the frame: must not
-        // wait on the lock this thread holds.
-        SendMessageW(g_hwnd, WM_USER + 7, 0, 0);
-        ++g_reentrant_sent;
+// Counts what the detours hand on.
+struct CountingOwner final : OverlayOwner {
+    HRESULT present(const PresentCall& call) override {
+        ++g_frames;
+        if (overlay_lock().held_by_current_thread()) ++g_frames_locked;
+        if (g_send_inside_frame) {
+            // A message sent to the game window from inside the frame: must not
+            // wait on the lock this thread holds.
+            SendMessageW(g_hwnd, WM_USER + 7, 0, 0);
+            ++g_reentrant_sent;
+        }
+        return call();
     }
-}
-void count_reset(OverlayState&) { ++g_resets; }
-void count_message(OverlayState&, HWND, UINT m, WPARAM, LPARAM) {
-    if (m == WM_USER + 1 || m == WM_CHAR || m == WM_USER + 7) ++g_messages_seen;
+    void reset(IDirect3DDevice9* device) override {
+        ++g_resets;
+        g_reset_device = device;
+    }
+    void window_message(HWND, UINT m, WPARAM, LPARAM) override {
+        if (m == WM_USER + 1 || m == WM_CHAR || m == WM_USER + 7) ++g_messages_seen;
+        if (m == WM_USER + 2) g_queued_seen_at.push_back(g_frames);
+    }
+    void game_event(GameEvent) override {}
+    void save_settings() override {}
+};
+
+std::unique_ptr<OverlayOwner> build_counting_owner(IDirect3DDevice9*) {
+    ++g_builds;
+    replace_window_procedure(game_window(*ADDRESSES.get()));
+    return std::make_unique<CountingOwner>();
 }
 
 void pump() {
@@ -112,9 +133,7 @@ protected:
         Addresses a = make_addresses(GameMode::HighGrade, 0);
         a.hwnd = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&g_hwnd_var));
         set_addresses_once(a);
-        OVERLAY_PARTS.present_frame = count_frame;
-        OVERLAY_PARTS.release_for_reset = count_reset;
-        OVERLAY_PARTS.window_message = count_message;
+        set_overlay_factory(build_counting_owner);
     }
 
     static HRESULT present() { return g_device->Present(nullptr, nullptr, nullptr, nullptr); }
@@ -160,7 +179,7 @@ TEST_F(D3d9Hooks, ResetBeforeTheFirstPresentOnlyLogs) {
     D3DPRESENT_PARAMETERS pp = params();
     EXPECT_EQ(g_device->Reset(&pp), D3D_OK);
     EXPECT_TRUE(logged("hk_reset called"));
-    EXPECT_EQ(OVERLAY.get(), nullptr);
+    EXPECT_EQ(overlay_owner(), nullptr);
     EXPECT_EQ(g_resets, 0);
     // Messages go straight to the game while there is no overlay.
     PostMessageW(g_hwnd, WM_USER + 1, 0, 0);
@@ -176,9 +195,8 @@ TEST_F(D3d9Hooks, FirstPresentBuildsTheOverlayAndSubclassesTheWindow) {
     std::uint32_t esp_moved = 1;
     EXPECT_EQ(probe_present(present_fn, g_device, &esp_moved), D3D_OK);
     EXPECT_EQ(esp_moved, 0u) << "Present must pop its five arguments";
-    ASSERT_NE(OVERLAY.get(), nullptr);
-    EXPECT_TRUE(logged("All init done"));
-    EXPECT_EQ(OVERLAY.get()->state.hwnd, g_hwnd);
+    ASSERT_NE(overlay_owner(), nullptr);
+    EXPECT_EQ(g_builds, 1);
     EXPECT_EQ(GetWindowLongPtrW(g_hwnd, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(overlay_wnd_proc));
     EXPECT_TRUE(IsWindowUnicode(g_hwnd));
     EXPECT_EQ(g_frames, 1);
@@ -189,7 +207,7 @@ TEST_F(D3d9Hooks, FirstPresentBuildsTheOverlayAndSubclassesTheWindow) {
 }
 
 TEST_F(D3d9Hooks, EveryMessageReachesTheGameUnchanged) {
-    ASSERT_NE(OVERLAY.get(), nullptr);
+    ASSERT_NE(overlay_owner(), nullptr);
     const int before = g_game_messages[WM_USER + 1];
     g_game_chars.clear();
     g_messages_seen = 0;
@@ -203,7 +221,7 @@ TEST_F(D3d9Hooks, EveryMessageReachesTheGameUnchanged) {
 }
 
 TEST_F(D3d9Hooks, MessageSentFromInsideAFrameIsForwardedWithoutTheLock) {
-    ASSERT_NE(OVERLAY.get(), nullptr);
+    ASSERT_NE(overlay_owner(), nullptr);
     const int before = g_game_messages[WM_USER + 7];
     g_messages_seen = 0;
     g_send_inside_frame = true;
@@ -215,50 +233,43 @@ TEST_F(D3d9Hooks, MessageSentFromInsideAFrameIsForwardedWithoutTheLock) {
 }
 
 TEST_F(D3d9Hooks, ResetWithTheOverlayReleasesUnderTheLockThenResets) {
-    ASSERT_NE(OVERLAY.get(), nullptr);
+    ASSERT_NE(overlay_owner(), nullptr);
     D3DPRESENT_PARAMETERS pp = params();
     const int resets = g_resets;
     EXPECT_EQ(g_device->Reset(&pp), D3D_OK);
     EXPECT_EQ(g_resets, resets + 1);
-    EXPECT_FALSE(OVERLAY.get()->lock.held_by_current_thread());
+    EXPECT_EQ(g_reset_device, g_device);
+    EXPECT_FALSE(overlay_lock().held_by_current_thread());
     EXPECT_EQ(present(), D3D_OK);
 }
 
-TEST_F(D3d9Hooks, FrameStatisticsOnlyWhenCollecting) {
-    OverlayState& s = OVERLAY.get()->state;
-    const PresentTimings before = s.timings;
+// The game's window thread while its render thread is inside a frame: the
+// window procedure hands the message on to the game at once, and the
+// overlay gets it before its next frame.
+TEST_F(D3d9Hooks, AMessageWhileAFrameRunsElsewhereReachesTheGameWithoutWaiting) {
+    ASSERT_NE(overlay_owner(), nullptr);
+    g_queued_seen_at.clear();
+    const int before = g_game_messages[WM_USER + 2];
+    std::atomic<bool> holding{false}, released{false};
+    std::thread frame([&] {
+        OverlayGuard guard(overlay_lock());
+        holding = true;
+        Sleep(1000);
+        released = true;
+    });
+    while (!holding) Sleep(1);
+    PostMessageW(g_hwnd, WM_USER + 2, 0, 0);
+    pump();
+    EXPECT_FALSE(released.load()) << "the window procedure waited for the frame";
+    EXPECT_EQ(g_game_messages[WM_USER + 2] - before, 1);
+    frame.join();
+    const int frames = g_frames;
     EXPECT_EQ(present(), D3D_OK);
-    EXPECT_EQ(s.timings.frame_count, before.frame_count);
-    EXPECT_EQ(s.timings.last_frame_end, before.last_frame_end);
-    s.collect_stats = true;
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(present(), D3D_OK);
-    s.collect_stats = false;
-    EXPECT_EQ(s.timings.frame_count, before.frame_count + 3);
-    EXPECT_GT(s.timings.last_frame_end, before.last_frame_end);
-    EXPECT_GE(s.timings.overlay_end, s.timings.overlay_start);
-}
-
-// Once the UI manager exists its configuration holds the setting, as the
-// settings section edits it.
-TEST_F(D3d9Hooks, StatisticsFollowTheUiManagersSetting) {
-    OverlayState& s = OVERLAY.get()->state;
-    UiManager ui;
-    s.ui = &ui;
-    s.collect_stats = false;
-    const std::uint64_t frames = s.timings.frame_count;
-    ui.config.collect_stats = true;
-    EXPECT_EQ(present(), D3D_OK);
-    EXPECT_EQ(s.timings.frame_count, frames + 1);
-    ui.config.collect_stats = false;
-    s.collect_stats = true;
-    EXPECT_EQ(present(), D3D_OK);
-    EXPECT_EQ(s.timings.frame_count, frames + 1);
-    s.collect_stats = false;
-    s.ui = nullptr;
+    EXPECT_EQ(g_queued_seen_at, std::vector<int>{frames});
 }
 
 TEST_F(D3d9Hooks, PresentFromAnotherThreadWaitsForTheLock) {
-    OverlayLock& lock = OVERLAY.get()->lock;
+    OverlayLock& lock = overlay_lock();
     const int frames = g_frames;
     lock.lock();
     std::atomic<bool> done{false};

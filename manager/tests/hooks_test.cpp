@@ -5,14 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/log.hpp"
-#include "d3d9_hook.hpp"
 #include "globals.hpp"
-#include "plugin_manager.hpp"
+#include "overlay.hpp"
+#include "plugin_host.hpp"
 #include "tests/support/log_capture.hpp"
 
 using namespace velko;
@@ -95,20 +96,26 @@ HWND g_hwnd;
 
 std::vector<GameEvent> g_events;
 int g_events_locked, g_scene_passes, g_scene_locked;
-float g_scene_view0;
-float g_scene_viewport[2];
 
-void record_event(OverlayState&, GameEvent e) {
-    g_events.push_back(e);
-    if (OVERLAY.get()->lock.held_by_current_thread()) ++g_events_locked;
-}
-void record_scene(OverlayState& s) {
-    ++g_scene_passes;
-    if (OVERLAY.get()->lock.held_by_current_thread()) ++g_scene_locked;
-    g_scene_view0 = s.camera.view[0];
-    g_scene_viewport[0] = s.camera.viewport[0];
-    g_scene_viewport[1] = s.camera.viewport[1];
-}
+// Records what the hooks report; the scene pass is the rendering hook's.
+struct RecordingOwner final : OverlayOwner {
+    HRESULT present(const PresentCall& call) override { return call(); }
+    void reset(IDirect3DDevice9*) override {}
+    void window_message(HWND, UINT, WPARAM, LPARAM) override {}
+    void game_event(GameEvent e) override {
+        const bool locked = overlay_lock().held_by_current_thread();
+        if (e == GameEvent::SceneRendering) {
+            ++g_scene_passes;
+            g_scene_locked += locked;
+            return;
+        }
+        g_events.push_back(e);
+        g_events_locked += locked;
+    }
+    void save_settings() override {}
+};
+
+HRESULT WINAPI no_present(IDirect3DDevice9*, const RECT*, const RECT*, HWND, const RGNDATA*) { return S_OK; }
 
 std::uint32_t addr(const void* p) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)); }
 
@@ -155,8 +162,8 @@ protected:
             CreateWindowW(L"hooks_test", L"game", WS_POPUP, 0, 0, 200, 150, nullptr, nullptr, wc.hInstance, nullptr);
         g_hwnd_var = addr(g_hwnd);
         set_addresses_once(fixture_addresses());
-        OVERLAY_PARTS.game_event = record_event;
-        OVERLAY_PARTS.scene_pass = record_scene;
+        set_overlay_factory(
+            [](IDirect3DDevice9*) -> std::unique_ptr<OverlayOwner> { return std::make_unique<RecordingOwner>(); });
     }
 };
 
@@ -206,7 +213,7 @@ TEST_F(GameHooksTest, InstallsInOrderAndDoesNothingBeforeTheOverlay) {
     }
     EXPECT_EQ(hooked, std::vector<std::string>(std::begin(expected), std::end(expected)));
 
-    ASSERT_EQ(OVERLAY.get(), nullptr);
+    ASSERT_EQ(overlay_owner(), nullptr);
     int counts[5];
     for (int i = 0; i < 5; ++i) counts[i] = g_fx_counts[i];
     run_game_once();
@@ -218,10 +225,9 @@ TEST_F(GameHooksTest, InstallsInOrderAndDoesNothingBeforeTheOverlay) {
 
 TEST_F(GameHooksTest, WithTheOverlayEventsAndTheScenePassRunUnderTheLock) {
     ASSERT_TRUE(g_hooks.has_value());
-    Overlay* overlay = OVERLAY.get_or_init([] { return init_overlay(nullptr); });
-    ASSERT_NE(overlay, nullptr);
-    for (int i = 0; i < 16; ++i) g_view[i] = g_projection[i] = (i % 5 == 0) ? 1.0f : 0.0f;
-    g_view[0] = 2.5f;
+    // The first Present builds the owner.
+    overlay_present(PresentCall{no_present, nullptr, nullptr, nullptr, nullptr, nullptr});
+    ASSERT_NE(overlay_owner(), nullptr);
 
     g_events.clear();
     run_game_once();
@@ -231,48 +237,24 @@ TEST_F(GameHooksTest, WithTheOverlayEventsAndTheScenePassRunUnderTheLock) {
     EXPECT_EQ(g_events_locked, 5);
     EXPECT_EQ(g_scene_passes, 1);
     EXPECT_EQ(g_scene_locked, 1);
-    EXPECT_EQ(g_scene_view0, 2.5f);
-    EXPECT_EQ(overlay->state.camera.view_projection[0], 2.5f);
-    EXPECT_EQ(g_scene_viewport[0], 200.0f);
-    EXPECT_EQ(g_scene_viewport[1], 150.0f);
 }
 
-TEST_F(GameHooksTest, UnreadableWindowKeepsThePreviousCamera) {
-    Overlay* overlay = OVERLAY.get();
-    ASSERT_NE(overlay, nullptr);
-    g_view[0] = 9.0f;
-    const std::uint32_t saved = g_hwnd_var;
-    g_hwnd_var = 0x1234;  // no such window
-    g_log->clear();
-    const int passes = g_scene_passes;
-    EXPECT_EQ(fx_render(1), 16);
-    g_hwnd_var = saved;
-    EXPECT_EQ(g_scene_passes, passes + 1);
-    EXPECT_EQ(g_scene_view0, 2.5f);
-    int errors = 0;
-    for (const auto& l : g_log->lines())
-        if (l.find("ERROR") != std::string::npos || l.find("Error") != std::string::npos) ++errors;
-    EXPECT_EQ(errors, 1);
-}
-
-// The camera plug-ins read is the plug-in manager's: a first frame whose
-// window can't be read keeps the camera it started with, and a good frame
-// refreshes it.
+// The camera plug-ins read is the plug-in manager's: a frame whose window
+// can't be read keeps the camera it had (at first the one it started with,
+// one error line), and a good frame refreshes it.
 TEST_F(GameHooksTest, ThePluginManagersCameraIsTheOneRefreshedAndKept) {
-    Overlay* overlay = OVERLAY.get();
-    ASSERT_NE(overlay, nullptr);
     // Never destroyed: a bare record holds no map or font table to release.
     PluginManager& plugins = *new PluginManager;
     plugins.addresses = fixture_addresses();
     plugins.context.camera.view[0] = 7.0f;
     plugins.context.camera.viewport[0] = 640.0f;
-    overlay->state.plugins = &plugins;
+    for (int i = 0; i < 16; ++i) g_view[i] = g_projection[i] = (i % 5 == 0) ? 1.0f : 0.0f;
 
     const std::uint32_t saved = g_hwnd_var;
-    g_hwnd_var = 0x1234;
+    g_hwnd_var = 0x1234;  // no such window
     g_view[0] = 9.0f;
     g_log->clear();
-    EXPECT_EQ(fx_render(1), 16);
+    v3d::refresh_plugin_camera(plugins);
     g_hwnd_var = saved;
     int errors = 0;
     for (const auto& l : g_log->lines())
@@ -280,26 +262,29 @@ TEST_F(GameHooksTest, ThePluginManagersCameraIsTheOneRefreshedAndKept) {
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(plugins.context.camera.view[0], 7.0f);
     EXPECT_EQ(plugins.context.camera.viewport[0], 640.0f);
-    EXPECT_EQ(g_scene_view0, 7.0f);
 
     g_view[0] = 3.0f;
-    EXPECT_EQ(fx_render(1), 16);
+    v3d::refresh_plugin_camera(plugins);
     EXPECT_EQ(plugins.context.camera.view[0], 3.0f);
+    EXPECT_EQ(plugins.context.camera.view_projection[0], 3.0f);
     EXPECT_EQ(plugins.context.camera.viewport[0], 200.0f);
     EXPECT_EQ(plugins.context.camera.viewport[1], 150.0f);
-    EXPECT_EQ(g_scene_view0, 3.0f);
-    overlay->state.plugins = nullptr;
+
+    g_hwnd_var = 0x1234;
+    g_view[0] = 5.0f;
+    v3d::refresh_plugin_camera(plugins);
+    g_hwnd_var = saved;
+    EXPECT_EQ(plugins.context.camera.view[0], 3.0f);
 }
 
 TEST_F(GameHooksTest, TheLockHolderPassesStraightThrough) {
-    Overlay* overlay = OVERLAY.get();
-    ASSERT_NE(overlay, nullptr);
+    ASSERT_NE(overlay_owner(), nullptr);
     g_events.clear();
     const int passes = g_scene_passes;
-    overlay->lock.lock();
+    overlay_lock().lock();
     fx_lobby();
     EXPECT_EQ(fx_render(0), 12);
-    overlay->lock.unlock();
+    overlay_lock().unlock();
     EXPECT_TRUE(g_events.empty());
     EXPECT_EQ(g_scene_passes, passes);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -112,36 +114,133 @@ TEST(OverlayLock, ABrokenLockIsNotHandedOut) {
     EXPECT_FALSE(lock.try_lock());
 }
 
-TEST(OverlayCell, InitialisesOnceWhileOthersWait) {
-    OverlayCell cell;
-    EXPECT_EQ(cell.get(), nullptr);
-    std::atomic<int> inits{0};
-    std::vector<std::thread> threads;
-    std::vector<Overlay*> seen(8, nullptr);
-    for (int i = 0; i < 8; ++i) {
-        threads.emplace_back([&, i] {
-            seen[i] = cell.get_or_init([&] {
-                ++inits;
-                Sleep(50);
-                return new Overlay;
-            });
-        });
+TEST(OverlayGuard, WithoutWaitingTakesOnlyAFreeLock) {
+    OverlayLock lock;
+    {
+        OverlayGuard first(lock, OverlayGuard::Wait::No);
+        EXPECT_TRUE(first.owns());
+        bool other_owns = true;
+        std::thread([&] { other_owns = OverlayGuard(lock, OverlayGuard::Wait::No).owns(); }).join();
+        EXPECT_FALSE(other_owns);
+        EXPECT_FALSE(OverlayGuard(lock, OverlayGuard::Wait::No).owns());
+        EXPECT_TRUE(lock.held_by_current_thread());
     }
-    for (auto& t : threads) t.join();
-    EXPECT_EQ(inits.load(), 1);
-    for (Overlay* o : seen) EXPECT_EQ(o, cell.get());
-    EXPECT_NE(cell.get(), nullptr);
+    EXPECT_FALSE(lock.held_by_current_thread());
 }
 
-TEST(OverlayCell, InitialiserComingBackGetsNothingInsteadOfWaiting) {
-    OverlayCell cell;
-    Overlay* inner = reinterpret_cast<Overlay*>(1);
-    Overlay* outer = cell.get_or_init([&] {
-        inner = cell.get_or_init([] { return new Overlay; });
-        return new Overlay;
+// What the entry points hand on, in order; each entry notes whether the
+// lock was held.
+std::vector<std::string> g_calls;
+int g_builds = 0;
+bool g_unlocked_call = false;
+
+void note(std::string call) {
+    if (!overlay_lock().held_by_current_thread()) g_unlocked_call = true;
+    g_calls.push_back(std::move(call));
+}
+
+struct RecordingOwner final : OverlayOwner {
+    HRESULT present(const PresentCall& call) override {
+        note("present");
+        return call();
+    }
+    void reset(IDirect3DDevice9*) override { note("reset"); }
+    void window_message(HWND, UINT message, WPARAM wparam, LPARAM) override {
+        note("message " + std::to_string(message) + " " + std::to_string(wparam));
+    }
+    void game_event(GameEvent event) override { note("event " + std::to_string(int(event))); }
+    void save_settings() override { note("save"); }
+};
+
+int g_originals = 0;
+HRESULT WINAPI original_present(IDirect3DDevice9*, const RECT*, const RECT*, HWND, const RGNDATA*) {
+    ++g_originals;
+    return S_FALSE;
+}
+const PresentCall kCall{original_present, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+// The entry points share one process-wide owner: the tests below run in order.
+TEST(OverlayEntries, NothingReachesAnOwnerBeforeTheFirstPresent) {
+    set_overlay_factory([](IDirect3DDevice9*) -> std::unique_ptr<OverlayOwner> {
+        ++g_builds;
+        return std::make_unique<RecordingOwner>();
     });
-    EXPECT_EQ(inner, nullptr);
-    EXPECT_EQ(outer, cell.get());
+    overlay_reset(nullptr);
+    overlay_window_message(nullptr, WM_USER, 1, 0);
+    overlay_game_event(GameEvent::LobbyUpdate);
+    overlay_save_at_detach();
+    EXPECT_EQ(overlay_owner(), nullptr);
+    EXPECT_EQ(g_builds, 0);
+}
+
+TEST(OverlayEntries, TheFirstPresentsBuildTheOwnerOnceWhileOthersWait) {
+    set_overlay_factory([](IDirect3DDevice9*) -> std::unique_ptr<OverlayOwner> {
+        ++g_builds;
+        // Comes back here from inside the build: passes straight through.
+        EXPECT_EQ(overlay_present(kCall), S_FALSE);
+        Sleep(50);
+        return std::make_unique<RecordingOwner>();
+    });
+    std::vector<std::thread> threads;
+    std::vector<HRESULT> results(8, E_FAIL);
+    for (int i = 0; i < 8; ++i) threads.emplace_back([&, i] { results[i] = overlay_present(kCall); });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(g_builds, 1);
+    EXPECT_NE(overlay_owner(), nullptr);
+    for (HRESULT hr : results) EXPECT_EQ(hr, S_FALSE);
+    EXPECT_EQ(g_calls, std::vector<std::string>(8, "present"));
+    EXPECT_EQ(g_originals, 9);
+    EXPECT_FALSE(g_unlocked_call);
+}
+
+TEST(OverlayEntries, EachEntryReachesTheOwnerUnderTheLock) {
+    g_calls.clear();
+    overlay_reset(nullptr);
+    overlay_window_message(nullptr, WM_USER, 2, 0);
+    overlay_game_event(GameEvent::SceneRendering);
+    overlay_save_at_detach();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"reset", "message 1024 2", "event 4", "save"}));
+    EXPECT_FALSE(g_unlocked_call);
+    EXPECT_FALSE(overlay_lock().held_by_current_thread());
+}
+
+// While another thread is inside a frame, window messages are queued instead
+// of waiting, and the lock's next holder hands them on first, in order.
+TEST(OverlayEntries, MessagesWhileAnotherThreadHoldsTheLockAreQueuedInOrder) {
+    g_calls.clear();
+    std::atomic<bool> holding{false}, release{false};
+    std::thread frame([&] {
+        OverlayGuard guard(overlay_lock());
+        holding = true;
+        while (!release) Sleep(1);
+    });
+    while (!holding) Sleep(1);
+    for (WPARAM i = 0; i < 3; ++i) overlay_window_message(nullptr, WM_USER, i, 0);
+    // Nor does the detach save wait for the frame.
+    overlay_save_at_detach();
+    EXPECT_TRUE(g_calls.empty());
+    release = true;
+    frame.join();
+    overlay_window_message(nullptr, WM_USER, 3, 0);
+    EXPECT_EQ(overlay_present(kCall), S_FALSE);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"message 1024 0", "message 1024 1", "message 1024 2", "message 1024 3",
+                                                 "present"}));
+    EXPECT_FALSE(g_unlocked_call);
+}
+
+// A message sent to the window from inside the holder's own work (a frame,
+// an event) passes by, as do events that come back there.
+TEST(OverlayEntries, TheHoldersOwnMessagesAndEventsPassBy) {
+    g_calls.clear();
+    {
+        OverlayGuard guard(overlay_lock());
+        overlay_window_message(nullptr, WM_USER, 9, 0);
+        overlay_game_event(GameEvent::QuestUpdate);
+        overlay_reset(nullptr);
+        EXPECT_EQ(overlay_present(kCall), S_FALSE);
+    }
+    EXPECT_EQ(overlay_present(kCall), S_FALSE);
+    EXPECT_EQ(g_calls, std::vector<std::string>{"present"});
 }
 
 }  // namespace

@@ -75,7 +75,8 @@ TEST(PluginHost3d, PassThroughTheManagerChargesTexturesAndHandsOverUserTextures)
         m.entries.resize(2);
         m.entries[1].object = object_with_render_3d();
 
-        run_plugin_3d_pass(m, *read_game_camera(m.addresses));
+        refresh_plugin_camera(m);
+        run_plugin_3d_pass(m, dev.device());
         EXPECT_EQ(g_calls, 1);
         EXPECT_TRUE(m.entries[0].textures.empty());
         ASSERT_EQ(m.entries[1].textures.size(), 1u);
@@ -90,7 +91,7 @@ TEST(PluginHost3d, PassThroughTheManagerChargesTexturesAndHandsOverUserTextures)
         EXPECT_TRUE(find_texture(s, TextureKey{VELKO_TEXTURE_KIND_USER, 0, 9}).ok());
 
         EXPECT_TRUE(m.velko3d->remove_texture(TextureKey{VELKO_TEXTURE_KIND_MANAGED, 0, 40}));
-        run_plugin_3d_pass(m, *read_game_camera(m.addresses));  // the removal lands here, then the plug-in asks again
+        run_plugin_3d_pass(m, dev.device());  // the removal lands here, then the plug-in asks again
         EXPECT_EQ(m.entries[1].textures.size(), 2u);
 
         reset_plugin_3d(m);

@@ -325,9 +325,9 @@ TEST(PluginLoad, EachFixtureEndsInItsStatus) {
     EXPECT_TRUE(bad_line_has_os_error);
 
     // Game events reach only entries with an object.
-    dispatch_plugin_event(*m, PluginEvent::QuestUpdate);
-    dispatch_plugin_event(*m, PluginEvent::QuestUpdate);
-    dispatch_plugin_event(*m, PluginEvent::LobbyUpdate);
+    dispatch_plugin_event(*m, GameEvent::QuestUpdate);
+    dispatch_plugin_event(*m, GameEvent::QuestUpdate);
+    dispatch_plugin_event(*m, GameEvent::LobbyUpdate);
     long* events = plugin_var<long>(ok->module, "event_calls");
     EXPECT_EQ(events[0], 1);
     EXPECT_EQ(events[1], 2);
@@ -408,8 +408,8 @@ TEST(PluginUnload, ReleasesObjectTexturesAndModule) {
     EXPECT_TRUE(log.has("INFO \tUnloaded ok"));
     EXPECT_EQ(GetModuleHandleW(e.path.c_str()), nullptr);
 
-    dispatch_plugin_event(*m, PluginEvent::LobbyUpdate);  // nothing left to call
-    EXPECT_FALSE(unload_plugin(e, &fake));                // a second unload starts nothing
+    dispatch_plugin_event(*m, GameEvent::LobbyUpdate);  // nothing left to call
+    EXPECT_FALSE(unload_plugin(e, &fake));              // a second unload starts nothing
 
     load_plugin(e, m->api_bundle);
     ASSERT_EQ(e.status.code, PluginStatusCode::Loaded);

@@ -155,27 +155,37 @@ void picture_shapes(GuiOutput& out) {
                           Shape::rect_filled(Rect::from_min_max({0, 100}, {256, 192}), {}, Color32(0, 255, 0, 255))});
 }
 
+// The renderer's owner: the test GUI, one shared texture the first time it
+// is asked, and the 3D state a test puts in.
+struct TestHost final : FrameHost {
+    std::shared_ptr<TestGui> gui = std::make_shared<TestGui>();
+    int rebuilds = 0;
+    bool shared_sent = false;
+    UserTextureSink* sink = nullptr;
+    Overlay3dPass* pass = nullptr;
+
+    GuiOutput run_gui_pass(FrameInput in) override { return (*gui)(std::move(in)); }
+    void rebuilt() override {
+        ++rebuilds;
+        gui->send_font = true;
+    }
+    std::vector<UserTextureAllocation> shared_textures() override {
+        std::vector<UserTextureAllocation> list;
+        if (!std::exchange(shared_sent, true)) list.push_back({0, pattern(8, 8)});
+        return list;
+    }
+    UserTextureSink* user_texture_sink() override { return sink; }
+    Overlay3dPass* overlay_3d() override { return pass; }
+};
+
 class RendererOnDevice : public ::testing::Test {
 protected:
     test::TestDevice dev;
     IDirect3DDevice9* d = dev.device();
-    std::unique_ptr<OverlayRenderer> r = std::make_unique<OverlayRenderer>(d, dev.hwnd());
-    std::shared_ptr<TestGui> gui = std::make_shared<TestGui>();
-    int rebuilds = 0;
-    bool shared_sent = false;
-
-    void SetUp() override {
-        r->set_gui_pass([g = gui](FrameInput in) { return (*g)(std::move(in)); });
-        r->set_rebuild_handler([this] {
-            ++rebuilds;
-            gui->send_font = true;
-        });
-        r->set_shared_texture_source([this] {
-            std::vector<UserTextureAllocation> list;
-            if (!std::exchange(shared_sent, true)) list.push_back({0, pattern(8, 8)});
-            return list;
-        });
-    }
+    TestHost host;
+    std::unique_ptr<OverlayRenderer> r = std::make_unique<OverlayRenderer>(d, dev.hwnd(), host);
+    std::shared_ptr<TestGui> gui = host.gui;
+    const int& rebuilds = host.rebuilds;
 
     // One game frame: the game's picture, then the overlay.
     std::vector<std::uint32_t> frame() {
@@ -368,7 +378,7 @@ struct RecordingPass : Overlay3dPass {
 
 TEST_F(RendererOnDevice, Overlay3dRunsInEveryDrawingFrameAndItsStateIsUndone) {
     RecordingPass pass;
-    r->set_overlay_3d(&pass);
+    host.pass = &pass;
     bool shapes = false;
     gui->fill = [&](GuiOutput& out) {
         if (shapes)
@@ -403,7 +413,7 @@ struct RecordingSink : UserTextureSink {
 // the rebuild frame after a reset.
 TEST_F(RendererOnDevice, UserTexturesReachThe3dStateWhenMadeAndAfterEachReset) {
     RecordingSink sink;
-    r->set_user_texture_sink(&sink);
+    host.sink = &sink;
     gui->fill = picture_shapes;
     skip_ten();
     EXPECT_TRUE(sink.got.empty());
