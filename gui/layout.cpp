@@ -73,7 +73,10 @@ Vec2 sane_size(Vec2 v) {
 }  // namespace
 
 Rect Placer::next_frame(Vec2 child_size, Vec2 item_spacing) const {
-    const Vec2 child = round_ui(sane_size(child_size));
+    return frame_for(round_ui(sane_size(child_size)), item_spacing);
+}
+
+Rect Placer::frame_for(Vec2 child, Vec2 item_spacing) const {
     if (grid) return round_ui(grid->next_cell(child));
     Rect avail = available_rect_before_wrap();
     if (layout.main_wrap) {
@@ -114,11 +117,23 @@ Rect Placer::next_frame(Vec2 child_size, Vec2 item_spacing) const {
 }
 
 Rect Placer::align_within_frame(Vec2 child_size, const Rect& frame) const {
-    Vec2 child = round_ui(sane_size(child_size));
+    return widget_in(round_ui(sane_size(child_size)), frame);
+}
+
+Rect Placer::widget_in(Vec2 child, const Rect& frame) const {
     if (grid) return round_ui(grid->align_in_cell(child, frame));
     if (layout.horizontal_justify()) child.x = frame.width();
     if (layout.vertical_justify()) child.y = frame.height();
     return round_ui(Align2{layout.horizontal_align(), layout.vertical_align()}.align_size_within_rect(child, frame));
+}
+
+std::pair<Rect, Rect> Placer::allocate(Vec2 child_size, Vec2 item_spacing) {
+    // Sized once for both steps.
+    const Vec2 child = round_ui(sane_size(child_size));
+    const Rect frame = frame_for(child, item_spacing);
+    const Rect widget = widget_in(child, frame);
+    advance_after_rects(frame, widget, item_spacing);
+    return {frame, widget};
 }
 
 void Placer::advance_after_rects(const Rect& frame, const Rect& widget_rect, Vec2 item_spacing) {
@@ -189,8 +204,17 @@ void Placer::add_space(float amount) {
 
 void Placer::expand_to_include_rect(const Rect& r) {
     if (r.any_nan()) return;
-    min_rect = min_rect.union_with(r);
-    max_rect = max_rect.union_with(r);
+    // union_with, four lanes at a time (r has no NaN, so plain min and max agree
+    // with it); the max corner goes negated, so one min serves both corners.
+    using F4 = detail::Float4;
+    constexpr F4 flip{1.0f, 1.0f, -1.0f, -1.0f};
+    const F4 lo = std::bit_cast<F4>(r) * flip;
+    auto grow = [&lo, &flip](Rect& t) {
+        const F4 cur = std::bit_cast<F4>(t) * flip;
+        t = std::bit_cast<Rect>((cur < lo ? cur : lo) * flip);
+    };
+    grow(min_rect);
+    grow(max_rect);
 }
 
 void Placer::expand_to_include_x(float x) {

@@ -3,10 +3,12 @@
 // geometry, so the placement rules can be checked on their own.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "gui/math.hpp"
@@ -42,8 +44,8 @@ inline Float4 round_ui4(Float4 v) {
 }
 }  // namespace detail
 inline Rect round_ui(const Rect& r) {
-    const detail::Float4 v = detail::round_ui4(detail::Float4{r.min.x, r.min.y, r.max.x, r.max.y});
-    return {{v[0], v[1]}, {v[2], v[3]}};
+    static_assert(sizeof(Rect) == sizeof(detail::Float4));
+    return std::bit_cast<Rect>(detail::round_ui4(std::bit_cast<detail::Float4>(r)));
 }
 inline Vec2 round_ui(Vec2 v) {
     const detail::Float4 r = detail::round_ui4(detail::Float4{v.x, v.y, 0.0f, 0.0f});
@@ -159,6 +161,9 @@ struct Placer {
     Rect next_frame(Vec2 child_size, Vec2 item_spacing) const;
     // The item's own rectangle inside its frame.
     Rect align_within_frame(Vec2 child_size, const Rect& frame) const;
+    // next_frame, align_within_frame and advance_after_rects in one step: the
+    // frame and the item's rectangle.
+    std::pair<Rect, Rect> allocate(Vec2 child_size, Vec2 item_spacing);
     // Marks `frame` used (with `widget_rect` inside it) and moves the cursor past it.
     void advance_after_rects(const Rect& frame, const Rect& widget_rect, Vec2 item_spacing);
     void add_space(float amount);
@@ -168,6 +173,11 @@ struct Placer {
     // The position the next item would start at.
     Pos2 next_widget_position() const;
     void set_row_height(float h);
+
+private:
+    // The same with the child's size already made sane and rounded.
+    Rect frame_for(Vec2 child, Vec2 item_spacing) const;
+    Rect widget_in(Vec2 child, const Rect& frame) const;
 };
 
 }  // namespace velko::gui

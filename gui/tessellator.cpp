@@ -21,6 +21,42 @@ Rect scale(const Rect& r, float k) { return {scale(r.min, k), scale(r.max, k)}; 
 
 Color32 scaled_alpha(Color32 c, float f) { return c.gamma_multiply(f); }
 
+// Appends a known number of vertices and indices in place: the buffers grow
+// once, instead of a capacity check per element.
+class MeshWriter {
+public:
+    MeshWriter(Mesh& m, std::size_t vertices, std::size_t indices)
+        : m_(m), base_(std::uint32_t(m.vertices.size())), i0_(m.indices.size()) {
+        m.vertices.resize(base_ + vertices);
+        m.indices.resize(i0_ + indices);
+        v_ = m.vertices.data() + base_;
+        i_ = m.indices.data() + i0_;
+    }
+    MeshWriter(const MeshWriter&) = delete;
+    MeshWriter& operator=(const MeshWriter&) = delete;
+    // Whatever was not written is dropped again.
+    ~MeshWriter() {
+        m_.vertices.resize(std::size_t(v_ - m_.vertices.data()));
+        m_.indices.resize(std::size_t(i_ - m_.indices.data()));
+    }
+    std::uint32_t base() const { return base_; }
+    void vertex(Pos2 p, Pos2 uv, Color32 c) { *v_++ = {p, uv, c}; }
+    void vertex(Pos2 p, Color32 c) { *v_++ = {p, kWhiteUv, c}; }
+    void triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        i_[0] = a;
+        i_[1] = b;
+        i_[2] = c;
+        i_ += 3;
+    }
+
+private:
+    Mesh& m_;
+    std::uint32_t base_;
+    std::size_t i0_;
+    Vertex* v_;
+    std::uint32_t* i_;
+};
+
 }  // namespace
 
 Tessellator::Tessellator(float pixels_per_point, TessellationOptions options) : ppp_(1.0f), options_(options) {
@@ -234,57 +270,58 @@ void Tessellator::fill_convex(Color32 c, float feather, Mesh& m, const Rect* uv_
         const float ty = uv_rect->height() != 0.0f ? (p.y - uv_rect->min.y) / uv_rect->height() : 0.0f;
         return uv->lerp_inside({tx, ty});
     };
-    const std::uint32_t base = std::uint32_t(m.vertices.size());
     if (feather > 0.0f) {
-        m.reserve(2 * n, 3 * (n - 2) + 6 * n);
+        MeshWriter w(m, 2 * n, 3 * (n - 2) + 6 * n);
+        const std::uint32_t base = w.base();
         const float h = feather * 0.5f;
         for (std::size_t i = 0; i < n; ++i) {
             const Pos2 in = pts_[i] - normals_[i] * h;
             const Pos2 outp = pts_[i] + normals_[i] * h;
-            m.vertices.push_back({in, uv_of(in), c});
-            m.vertices.push_back({outp, uv_of(outp), Color32::CLEAR});
+            w.vertex(in, uv_of(in), c);
+            w.vertex(outp, uv_of(outp), Color32::CLEAR);
         }
-        for (std::uint32_t i = 2; i < n; ++i) m.add_triangle(base, base + 2 * (i - 1), base + 2 * i);
+        for (std::uint32_t i = 2; i < n; ++i) w.triangle(base, base + 2 * (i - 1), base + 2 * i);
         for (std::uint32_t i1 = 0, i0 = std::uint32_t(n - 1); i1 < n; i0 = i1++) {
-            m.add_triangle(base + 2 * i0, base + 2 * i1, base + 2 * i0 + 1);
-            m.add_triangle(base + 2 * i0 + 1, base + 2 * i1, base + 2 * i1 + 1);
+            w.triangle(base + 2 * i0, base + 2 * i1, base + 2 * i0 + 1);
+            w.triangle(base + 2 * i0 + 1, base + 2 * i1, base + 2 * i1 + 1);
         }
     } else {
-        m.reserve(n, 3 * (n - 2));
-        for (std::size_t i = 0; i < n; ++i) m.vertices.push_back({pts_[i], uv_of(pts_[i]), c});
-        for (std::uint32_t i = 2; i < n; ++i) m.add_triangle(base, base + i - 1, base + i);
+        MeshWriter w(m, n, 3 * (n - 2));
+        const std::uint32_t base = w.base();
+        for (std::size_t i = 0; i < n; ++i) w.vertex(pts_[i], uv_of(pts_[i]), c);
+        for (std::uint32_t i = 2; i < n; ++i) w.triangle(base, base + i - 1, base + i);
     }
 }
 
 void Tessellator::stroke(bool closed, float width, Color32 c, Mesh& m) {
     const std::size_t n = pts_.size();
     if (n < 2 || !(width > 0.0f) || !finite(width) || c.is_transparent()) return;
-    const std::uint32_t base = std::uint32_t(m.vertices.size());
     const std::size_t segs = closed ? n : n - 1;
-    auto ring = [&](std::uint32_t i) { return base + i; };
     if (aa_ > 0.0f && width < aa_) {
         // Thinner than the feather: a one-feather-wide line, fainter in proportion.
         const Color32 cc = scaled_alpha(c, width / aa_);
-        m.reserve(3 * n, 12 * segs);
+        MeshWriter w(m, 3 * n, 12 * segs);
+        const std::uint32_t base = w.base();
         for (std::size_t i = 0; i < n; ++i) {
             const Vec2 d = normals_[i] * aa_;
-            m.add_colored_vertex(pts_[i] + d, Color32::CLEAR);
-            m.add_colored_vertex(pts_[i], cc);
-            m.add_colored_vertex(pts_[i] - d, Color32::CLEAR);
+            w.vertex(pts_[i] + d, Color32::CLEAR);
+            w.vertex(pts_[i], cc);
+            w.vertex(pts_[i] - d, Color32::CLEAR);
         }
         for (std::uint32_t s = 0; s < segs; ++s) {
-            const std::uint32_t a = ring(3 * s), b = ring(3 * std::uint32_t((s + 1) % n));
-            m.add_triangle(a + 0, a + 1, b + 0);
-            m.add_triangle(b + 0, a + 1, b + 1);
-            m.add_triangle(a + 1, a + 2, b + 1);
-            m.add_triangle(b + 1, a + 2, b + 2);
+            const std::uint32_t a = base + 3 * s, b = base + 3 * std::uint32_t((s + 1) % n);
+            w.triangle(a + 0, a + 1, b + 0);
+            w.triangle(b + 0, a + 1, b + 1);
+            w.triangle(a + 1, a + 2, b + 1);
+            w.triangle(b + 1, a + 2, b + 2);
         }
         return;
     }
     if (aa_ > 0.0f) {
         const float hi = width * 0.5f + aa_ * 0.5f;
         const float lo = width * 0.5f - aa_ * 0.5f;
-        m.reserve(4 * n, 18 * segs + 12);
+        MeshWriter w(m, 4 * n, 18 * segs + (closed ? 0 : 12));
+        const std::uint32_t base = w.base();
         for (std::size_t i = 0; i < n; ++i) {
             Vec2 along_out{}, along_in{};
             if (!closed && (i == 0 || i == n - 1)) {
@@ -294,36 +331,37 @@ void Tessellator::stroke(bool closed, float width, Color32 c, Mesh& m) {
                 along_in = -along_out;
             }
             const Vec2 nn = normals_[i];
-            m.add_colored_vertex(pts_[i] + nn * hi + along_out, Color32::CLEAR);
-            m.add_colored_vertex(pts_[i] + nn * lo + along_in, c);
-            m.add_colored_vertex(pts_[i] - nn * lo + along_in, c);
-            m.add_colored_vertex(pts_[i] - nn * hi + along_out, Color32::CLEAR);
+            w.vertex(pts_[i] + nn * hi + along_out, Color32::CLEAR);
+            w.vertex(pts_[i] + nn * lo + along_in, c);
+            w.vertex(pts_[i] - nn * lo + along_in, c);
+            w.vertex(pts_[i] - nn * hi + along_out, Color32::CLEAR);
         }
         for (std::uint32_t s = 0; s < segs; ++s) {
-            const std::uint32_t a = ring(4 * s), b = ring(4 * std::uint32_t((s + 1) % n));
+            const std::uint32_t a = base + 4 * s, b = base + 4 * std::uint32_t((s + 1) % n);
             for (std::uint32_t k = 0; k < 3; ++k) {
-                m.add_triangle(a + k, a + k + 1, b + k);
-                m.add_triangle(b + k, a + k + 1, b + k + 1);
+                w.triangle(a + k, a + k + 1, b + k);
+                w.triangle(b + k, a + k + 1, b + k + 1);
             }
         }
         if (!closed) {
-            for (std::uint32_t a : {ring(0), ring(4 * std::uint32_t(n - 1))}) {
-                m.add_triangle(a + 0, a + 1, a + 2);
-                m.add_triangle(a + 0, a + 2, a + 3);
+            for (std::uint32_t a : {base, base + 4 * std::uint32_t(n - 1)}) {
+                w.triangle(a + 0, a + 1, a + 2);
+                w.triangle(a + 0, a + 2, a + 3);
             }
         }
         return;
     }
     const float h = width * 0.5f;
-    m.reserve(2 * n, 6 * segs);
+    MeshWriter w(m, 2 * n, 6 * segs);
+    const std::uint32_t base = w.base();
     for (std::size_t i = 0; i < n; ++i) {
-        m.add_colored_vertex(pts_[i] + normals_[i] * h, c);
-        m.add_colored_vertex(pts_[i] - normals_[i] * h, c);
+        w.vertex(pts_[i] + normals_[i] * h, c);
+        w.vertex(pts_[i] - normals_[i] * h, c);
     }
     for (std::uint32_t s = 0; s < segs; ++s) {
-        const std::uint32_t a = ring(2 * s), b = ring(2 * std::uint32_t((s + 1) % n));
-        m.add_triangle(a, a + 1, b);
-        m.add_triangle(b, a + 1, b + 1);
+        const std::uint32_t a = base + 2 * s, b = base + 2 * std::uint32_t((s + 1) % n);
+        w.triangle(a, a + 1, b);
+        w.triangle(b, a + 1, b + 1);
     }
 }
 

@@ -132,10 +132,7 @@ Id Ui::advance_cursor_after_rect(const Rect& r) {
 }
 
 std::pair<Id, Rect> Ui::allocate_space(Vec2 desired) {
-    const Vec2 sp = spacing().item_spacing;
-    const Rect frame = placer_.next_frame(desired, sp);
-    const Rect widget = placer_.align_within_frame(desired, frame);
-    placer_.advance_after_rects(frame, widget, sp);
+    const Rect widget = placer_.allocate(desired, spacing().item_spacing).second;
     const Id id = next_auto_id();
     ++auto_id_;
     return {id, widget};
