@@ -53,10 +53,6 @@
 #define VELKO_UNBUILT_VelkoRegionSlots_122 VELKO_UI_UNBUILT  // color_edit_button_rgba_premultiplied
 #define VELKO_UNBUILT_VelkoRegionSlots_123 VELKO_UI_UNBUILT  // color_edit_button_rgba_unmultiplied
 
-// ---- grid, popup (the frames and popups interface)
-#define VELKO_UNBUILT_VelkoRegionSlots_160 VELKO_UI_UNBUILT  // grid
-#define VELKO_UNBUILT_VelkoRegionSlots_166 VELKO_UI_UNBUILT  // popup
-
 // ---- menus, modal, panels, two-sided row (the menus and panels interface)
 #define VELKO_UNBUILT_VelkoRegionSlots_142 VELKO_UI_UNBUILT   // menu_button
 #define VELKO_UNBUILT_VelkoRegionSlots_161 VELKO_UI_UNBUILT   // modal

@@ -65,6 +65,8 @@ private:
     VelkoFrameRecord frame_{};
     VelkoCentralPanelSettings central_{};
     VelkoScrollAreaSettings scroll_{};
+    VelkoGridSettings grid_{};
+    VelkoPopupRecord popup_{};
     VelkoRegionBuilderRecord builder_{};
     VelkoVisualTransformRecord transform_{1.0f, 0.0f, 0.0f};
     std::uint8_t open_ = 1;
@@ -142,6 +144,10 @@ T Samples::get() {
         return &central_;
     else if constexpr (std::is_same_v<T, const VelkoScrollAreaSettings*>)
         return &scroll_;
+    else if constexpr (std::is_same_v<T, const VelkoGridSettings*>)
+        return &grid_;
+    else if constexpr (std::is_same_v<T, const VelkoPopupRecord*>)
+        return &popup_;
     else if constexpr (std::is_same_v<T, const VelkoRegionBuilderRecord*>)
         return &builder_;
     else if constexpr (std::is_same_v<T, const VelkoVisualTransformRecord*>)

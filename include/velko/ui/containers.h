@@ -293,6 +293,141 @@ VELKO_OFFSET(VelkoModalResult, backdrop, 8);
 VELKO_OFFSET(VelkoModalResult, top_most, 16);
 VELKO_OFFSET(VelkoModalResult, any_popup_open, 17);
 
+/* A grid filled by the content callback: every widget or child region the
+ * callback adds is one cell, left to right. The interface has no way to end a
+ * row, so with a column count a row ends after that many cells; without one
+ * the grid is a single row. */
+typedef struct VelkoGridSettings {
+    uint8_t columns_tag;
+    uint8_t _pad0[3];
+    uint32_t columns; /* 0 counts as absent */
+    uint8_t spacing_tag;
+    uint8_t _pad1[3];
+    VelkoVec2 spacing; /* between cells; absent: the region's item spacing */
+    uint8_t _pad2[4];
+    uint64_t id_salt;           /* two words, low first */
+    VelkoOptF32 min_col_width;  /* absent: the interact width */
+    VelkoOptF32 min_row_height; /* absent: the interact height */
+    float max_col_width;        /* infinite: text in cells does not wrap */
+    uint32_t first_row;         /* index of the first row, for striping */
+    uint8_t striped;            /* rows with an odd index get the faint background */
+    uint8_t _pad3[7];
+} VelkoGridSettings;
+VELKO_LAYOUT(VelkoGridSettings, 64);
+VELKO_ALIGNMENT(VelkoGridSettings, 8);
+VELKO_OFFSET(VelkoGridSettings, columns, 4);
+VELKO_OFFSET(VelkoGridSettings, spacing_tag, 8);
+VELKO_OFFSET(VelkoGridSettings, spacing, 12);
+VELKO_OFFSET(VelkoGridSettings, _pad2, 20);
+VELKO_OFFSET(VelkoGridSettings, id_salt, 24);
+VELKO_OFFSET(VelkoGridSettings, min_col_width, 32);
+VELKO_OFFSET(VelkoGridSettings, min_row_height, 40);
+VELKO_OFFSET(VelkoGridSettings, max_col_width, 48);
+VELKO_OFFSET(VelkoGridSettings, first_row, 52);
+VELKO_OFFSET(VelkoGridSettings, striped, 56);
+VELKO_OFFSET(VelkoGridSettings, _pad3, 57);
+
+/* Kinds of regions (kept in a region's information). */
+typedef enum VelkoRegionKind {
+    VELKO_REGION_GENERIC = 0,
+    VELKO_REGION_WINDOW = 1,
+    VELKO_REGION_MENU = 2,
+    VELKO_REGION_POPUP = 3,
+    VELKO_REGION_SCROLL_AREA = 4,
+    VELKO_REGION_FRAME = 5
+} VelkoRegionKind;
+
+/* When a popup is open. */
+typedef enum VelkoPopupOpenRule {
+    VELKO_POPUP_ALWAYS = 0,
+    VELKO_POPUP_CLOSED = 1,
+    VELKO_POPUP_WHILE_FLAG = 2, /* while the byte at `open.flag` is not 0; set to 0 when it closes itself */
+    VELKO_POPUP_REMEMBERED = 3  /* the host remembers it under the popup's id */
+} VelkoPopupOpenRule;
+
+/* What a popup is placed against. */
+typedef enum VelkoPopupAnchorKind {
+    VELKO_ANCHOR_RECT = 0,            /* the rectangle */
+    VELKO_ANCHOR_POINTER = 1,         /* the pointer, following it */
+    VELKO_ANCHOR_POINTER_AT_OPEN = 2, /* where the pointer was when it opened */
+    VELKO_ANCHOR_POSITION = 3         /* the position (the first two floats) */
+} VelkoPopupAnchorKind;
+
+typedef enum VelkoPopupKind {
+    VELKO_POPUP_KIND_POPUP = 0,
+    VELKO_POPUP_KIND_TOOLTIP = 1,
+    VELKO_POPUP_KIND_MENU = 2
+} VelkoPopupKind;
+
+/* A popup: a framed area above the layer it belongs to, whose `align.popup_*`
+ * point is put on the anchor's `align.anchor_*` point, `gap` points apart
+ * where it lies beyond the anchor's side; where it does not fit on the screen
+ * it is flipped to the other side. It closes itself on a click (by `close`),
+ * on Escape and when its content asks (region slot `close`). */
+typedef struct VelkoPopupRecord {
+    uint8_t info_frame_tag;
+    uint8_t _pad0[3];
+    VelkoFrameRecord info_frame; /* not used by this host: nothing reads it back */
+    uint8_t region_kind_tag;
+    uint8_t _pad1[3];
+    uint32_t region_kind;      /* VelkoRegionKind, low byte; absent: menu for menus, popup otherwise */
+    VelkoOptFrameRecord frame; /* drawn around the content; absent: the style's popup (menu) frame */
+    uint32_t open_rule;        /* VelkoPopupOpenRule */
+    union {
+        uint8_t* flag; /* VELKO_POPUP_WHILE_FLAG */
+        struct {
+            uint8_t command_tag; /* VELKO_POPUP_REMEMBERED: VELKO_PRESENT applies the command first */
+            uint8_t _pad[3];
+        } remembered;
+    } open;
+    uint8_t command; /* 1 toggle, anything else: set to `command_value` (0 closed, otherwise open) */
+    uint8_t _pad2[3];
+    uint8_t command_value;
+    uint8_t _pad3[3];
+    uint32_t anchor_kind;    /* VelkoPopupAnchorKind */
+    VelkoRect anchor;        /* VELKO_ANCHOR_RECT: the rectangle; VELKO_ANCHOR_POSITION: min is the position */
+    uint32_t anchor_align_x; /* VelkoAlign: the anchor's point */
+    uint32_t anchor_align_y;
+    uint32_t popup_align_x; /* the popup's point put on it */
+    uint32_t popup_align_y;
+    uint8_t _pad_layer[4];
+    VelkoLayerRecord layer; /* the layer it belongs to: drawn above it, a popup in it counts as inside */
+    uint8_t _pad4[4];
+    VelkoLayoutRecord layout; /* of the content */
+    uint64_t id;              /* the popup's identity; two words, low first */
+    VelkoOptF32 width;        /* of the whole popup; absent: its content's */
+    uint32_t close;           /* VelkoPopupClose, low byte */
+    uint32_t kind;            /* VelkoPopupKind, low byte: tooltips go on the tooltip layer, menus get the menu frame */
+    float gap;
+    uint8_t anchor_click_is_outside; /* 1: with VELKO_CLOSE_ON_CLICK_OUTSIDE a click on the anchor closes it too */
+    uint8_t menu_look;               /* 1: buttons in it look like menu entries */
+    uint8_t _pad5[2];
+} VelkoPopupRecord;
+VELKO_LAYOUT(VelkoPopupRecord, 200);
+VELKO_ALIGNMENT(VelkoPopupRecord, 8);
+VELKO_OFFSET(VelkoPopupRecord, info_frame, 4);
+VELKO_OFFSET(VelkoPopupRecord, region_kind_tag, 36);
+VELKO_OFFSET(VelkoPopupRecord, region_kind, 40);
+VELKO_OFFSET(VelkoPopupRecord, frame, 44);
+VELKO_OFFSET(VelkoPopupRecord, open_rule, 80);
+VELKO_OFFSET(VelkoPopupRecord, open, 84);
+VELKO_OFFSET(VelkoPopupRecord, command, 88);
+VELKO_OFFSET(VelkoPopupRecord, command_value, 92);
+VELKO_OFFSET(VelkoPopupRecord, anchor_kind, 96);
+VELKO_OFFSET(VelkoPopupRecord, anchor, 100);
+VELKO_OFFSET(VelkoPopupRecord, anchor_align_x, 116);
+VELKO_OFFSET(VelkoPopupRecord, popup_align_y, 128);
+VELKO_OFFSET(VelkoPopupRecord, _pad_layer, 132);
+VELKO_OFFSET(VelkoPopupRecord, layer, 136);
+VELKO_OFFSET(VelkoPopupRecord, layout, 152);
+VELKO_OFFSET(VelkoPopupRecord, id, 168);
+VELKO_OFFSET(VelkoPopupRecord, width, 176);
+VELKO_OFFSET(VelkoPopupRecord, close, 184);
+VELKO_OFFSET(VelkoPopupRecord, kind, 188);
+VELKO_OFFSET(VelkoPopupRecord, gap, 192);
+VELKO_OFFSET(VelkoPopupRecord, anchor_click_is_outside, 196);
+VELKO_OFFSET(VelkoPopupRecord, menu_look, 197);
+
 #ifdef __cplusplus
 }
 #endif
