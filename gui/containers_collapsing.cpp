@@ -64,8 +64,8 @@ CollapsingHeader::Output CollapsingHeader::show(Ui& ui, const std::function<void
         }
         ui.add_shape(Shape::convex_polygon(std::move(tri), v.fg_stroke.color, PathStroke{}));
         const Pos2 tp(rect.min.x + sp.button_padding.x + text_x, rect.center().y - galley->size().y * 0.5f);
-        ui.paint_text(tp - galley->rect.min.to_vec2(), galley,
-                      ui.visuals().override_text_color.value_or(v.text_color()));
+        const Pos2 at = tp - galley->rect.min.to_vec2();
+        ui.paint_text(at, std::move(galley), ui.visuals().override_text_color.value_or(v.text_color()));
     }
     if (out.openness > 0.0f) {
         auto run = [&](Ui& b) {

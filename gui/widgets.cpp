@@ -20,8 +20,11 @@ Color32 text_color_for(const Ui& ui, const WidgetVisuals& v) {
     return ui.visuals().override_text_color.value_or(v.text_color());
 }
 
-void paint_galley_at(Ui& ui, Pos2 top_left, const std::shared_ptr<const Galley>& g, Color32 color) {
-    ui.paint_text(top_left - g->rect.min.to_vec2(), g, color);
+// By value: callers hand over their galley at its last use, so the shape
+// takes it without another count on the shared pointer.
+void paint_galley_at(Ui& ui, Pos2 top_left, std::shared_ptr<const Galley> g, Color32 color) {
+    const Pos2 pos = top_left - g->rect.min.to_vec2();
+    ui.paint_text(pos, std::move(g), color);
 }
 
 struct LabelSelection {
@@ -169,8 +172,9 @@ Response label(Ui& ui, RichText text, const LabelOptions& o) {
         if (resp.hovered) ctx.set_cursor_icon(CursorIcon::Text);
     }
     const WidgetVisuals& v = ui.visuals().widgets.noninteractive;
-    ui.paint_text(origin, galley, text_color_for(ui, v));
-    if (galley->elided) {
+    const bool elided = galley->elided;
+    ui.paint_text(origin, std::move(galley), text_color_for(ui, v));
+    if (elided) {
         // A cut text shows all of itself when hovered.
         RichText full = text;
         hover_tooltip_text(resp, std::move(full));
@@ -228,7 +232,7 @@ Response button(Ui& ui, RichText text, const ButtonOptions& o) {
     const Align2 a{ui.layout().horizontal_justify() ? ui.layout().horizontal_align() : Align::Center, Align::Center};
     const Rect text_rect = a.align_size_within_rect(galley->size(), inner);
     const Color32 c = o.selected ? ui.visuals().selection.stroke.color : text_color_for(ui, v);
-    paint_galley_at(ui, text_rect.min, galley, c);
+    paint_galley_at(ui, text_rect.min, std::move(galley), c);
     return resp;
 }
 
@@ -301,7 +305,7 @@ Response checkbox(Ui& ui, bool& checked, RichText text, bool indeterminate) {
     }
     if (galley) {
         const Pos2 p(icon.max.x + ui.spacing().icon_spacing, rect.center().y - galley->size().y * 0.5f);
-        paint_galley_at(ui, p, galley, text_color_for(ui, v));
+        paint_galley_at(ui, p, std::move(galley), text_color_for(ui, v));
     }
     return resp;
 }
@@ -318,7 +322,7 @@ Response radio(Ui& ui, bool selected, RichText text) {
         ui.add_shape(Shape::circle_filled(icon.center(), ui.spacing().icon_width_inner * 0.5f, v.fg_stroke.color));
     if (galley) {
         const Pos2 p(icon.max.x + ui.spacing().icon_spacing, rect.center().y - galley->size().y * 0.5f);
-        paint_galley_at(ui, p, galley, text_color_for(ui, v));
+        paint_galley_at(ui, p, std::move(galley), text_color_for(ui, v));
     }
     return resp;
 }
