@@ -71,6 +71,44 @@ std::optional<std::vector<std::uint8_t>> without_empty_idat(std::span<const std:
     return out;
 }
 
+// stb_image builds a JPEG Huffman table from its 16 code counts without
+// checking that they come to at most 256 codes, its tables' room: such a
+// file writes past them. False when a table of a JPEG is like that. Markers
+// are followed as the decoder does, through entropy-coded data (to the next
+// marker) between scans.
+bool jpeg_huffman_tables_fit(std::span<const std::uint8_t> b) {
+    if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return true;                  // not a JPEG
+    auto at = [&](std::size_t i) -> unsigned { return i < b.size() ? b[i] : 0u; };  // the decoder reads 0 past the end
+    std::size_t pos = 2;
+    while (pos + 1 < b.size()) {
+        if (b[pos] != 0xFF) return true;  // the decoder's own error
+        while (pos + 1 < b.size() && b[pos + 1] == 0xFF) ++pos;
+        const unsigned marker = at(pos + 1);
+        pos += 2;
+        if (marker == 0xD9) return true;                                                       // end of image
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+        const long length = long(at(pos) << 8 | at(pos + 1));
+        if (marker == 0xC4) {
+            long left = length - 2;
+            std::size_t i = pos + 2;
+            while (left > 0) {
+                long codes = 0;
+                for (std::size_t k = 1; k <= 16; ++k) codes += long(at(i + k));
+                if (codes > 256) return false;
+                i += 17 + std::size_t(codes);
+                left -= 17 + codes;
+            }
+        }
+        pos += std::size_t(std::max(length, 2L));
+        if (marker == 0xDA) {  // a scan: its data runs to the next marker
+            while (pos + 1 < b.size() &&
+                   !(b[pos] == 0xFF && b[pos + 1] != 0 && !(b[pos + 1] >= 0xD0 && b[pos + 1] <= 0xD7)))
+                ++pos;
+        }
+    }
+    return true;
+}
+
 // Bytes per pixel of the buffer stb_image decodes into (RGBA): 8-bit formats
 // directly, 16-bit ones at twice the depth, HDR in floats.
 std::size_t decode_depth(const stbi_uc* data, int len) {
@@ -85,6 +123,7 @@ Decoded<RgbaImage> decode_raster_rgba(std::span<const std::uint8_t> bytes, const
     using R = Decoded<RgbaImage>;
     if (bytes.empty()) return R::failure("image data is empty");
     if (bytes.size() > ImageLimits::kMaxFileBytes) return R::failure("image data is too large");
+    if (!jpeg_huffman_tables_fit(bytes)) return R::failure("JPEG has a Huffman table of more than 256 codes");
     const auto cleaned = without_empty_idat(bytes);
     if (cleaned) bytes = *cleaned;
     const int len = int(bytes.size());

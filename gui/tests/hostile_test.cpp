@@ -34,6 +34,7 @@ TEST(HostileFiles, FontsAreRefusedOrDrawnWithinTheirBitmaps) {
         {"font_dup_head.ttf", nullptr},
         {"font_dup_loca.ttf", nullptr},
         {"font_glyf_shape_vertex_overread.ttf", nullptr},
+        {"font_cff_empty_name.otf", nullptr},  // an empty name entry
     };
     for (const FontCase& c : cases) {
         SCOPED_TRACE(c.file);
@@ -80,6 +81,8 @@ TEST(HostileFiles, ImagesAreRefusedOrDrawnRight) {
         {"svg_huge_canvas.svg", "exceeds the size limit"},
         // An empty IDAT chunk before a broken one.
         {"png_idat_null_memcpy.png", "PNG"},
+        // Code counts that overrun the decoder's Huffman table.
+        {"jpeg_dht_over_256_codes.jpg", "Huffman table of more than 256 codes"},
         // Vertices far outside the canvas are clipped to it, not dropped.
         {"svg_far_vertex_not_drawn.svg", nullptr, 10, 10,
          [](const ColorImage& img) {
