@@ -30,7 +30,11 @@ endif()
 # Our code builds without a warning. Third-party code never sees these flags:
 # googletest and Zydis are built by scripts/bootstrap with their own, and
 # header-only libraries come in as system headers.
-add_compile_options(-Wall -Wextra -Wno-unused-parameter -Werror)
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# The fuzz build (clang, scripts/fuzz) shows its own warnings without failing.
+if(NOT VELKO_FUZZ)
+  add_compile_options(-Werror)
+endif()
 
 # Header-only dependencies (stb, toml++, tinyobjloader, Zydis/Zycore headers) are
 # staged by scripts/bootstrap into a build-local folder; the system include
