@@ -74,14 +74,17 @@ std::optional<std::vector<std::uint8_t>> without_empty_idat(std::span<const std:
 // stb_image builds a JPEG Huffman table from its 16 code counts without
 // checking that they come to at most 256 codes, its tables' room: such a
 // file writes past them. False when a table of a JPEG is like that. Markers
-// are followed as the decoder does, through entropy-coded data (to the next
-// marker) between scans.
+// are followed as the decoder does: segments skipped by their length, bytes
+// between them skipped, scan data run through to the next marker.
 bool jpeg_huffman_tables_fit(std::span<const std::uint8_t> b) {
     if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return true;                  // not a JPEG
     auto at = [&](std::size_t i) -> unsigned { return i < b.size() ? b[i] : 0u; };  // the decoder reads 0 past the end
     std::size_t pos = 2;
     while (pos + 1 < b.size()) {
-        if (b[pos] != 0xFF) return true;  // the decoder's own error
+        if (b[pos] != 0xFF) {  // the decoder skips what stands between segments
+            ++pos;
+            continue;
+        }
         while (pos + 1 < b.size() && b[pos + 1] == 0xFF) ++pos;
         const unsigned marker = at(pos + 1);
         pos += 2;
