@@ -134,12 +134,39 @@ Decoded<RgbaImage> decode_raster_rgba(std::span<const std::uint8_t> bytes, const
     if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &comp)) return R::failure(stbi_failure_reason());
     if (w <= 0 || h <= 0 || !limits.allows(std::size_t(w), std::size_t(h), decode_depth(bytes.data(), len)))
         return R::failure(limits.refusal(std::size_t(std::max(w, 0)), std::size_t(std::max(h, 0))));
-    int dw = 0, dh = 0;
+    // stb_image widens a 16-bit PNM's channels as if its samples were 8-bit,
+    // then reads the result as 16-bit samples, past its end: such a file is
+    // decoded in its own channels (1 or 3) and widened here.
+    const bool pnm16 = len > 2 && bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '6') &&
+                       stbi_is_16_bit_from_memory(bytes.data(), len) && (comp == 1 || comp == 3);
+
+    // Nor does it notice a PNM cut short: its pixels would be whatever the buffer held.
+    const bool pnm = len > 2 && bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '6');
+    if (pnm && bytes.size() < std::size_t(w) * std::size_t(h) * std::size_t(comp) * (pnm16 ? 2 : 1))
+        return R::failure("PNM image data is cut short");
+    const int want = pnm16 ? comp : 4;
+    int dw = 0, dh = 0, got = 0;
     RgbaImage img;
-    img.rgba.reset(stbi_load_from_memory(bytes.data(), len, &dw, &dh, &comp, 4));
+    img.rgba.reset(stbi_load_from_memory(bytes.data(), len, &dw, &dh, &got, want));
     if (!img.rgba) return R::failure(stbi_failure_reason());
     if (dw != w || dh != h) return R::failure("image could not be decoded: inconsistent size");
     img.size = {std::size_t(w), std::size_t(h)};
+    if (want != 4) {
+        const std::size_t n = img.size[0] * img.size[1];
+        RgbaImage wide;
+        wide.size = img.size;
+        wide.rgba.reset(static_cast<std::uint8_t*>(std::malloc(n * 4)));
+        if (!wide.rgba) return R::failure("not enough memory to decode the image");
+        const std::uint8_t* in = img.rgba.get();
+        std::uint8_t* out = wide.rgba.get();
+        for (std::size_t i = 0; i < n; ++i, in += want, out += 4) {
+            out[0] = in[0];
+            out[1] = in[want == 3 ? 1 : 0];
+            out[2] = in[want == 3 ? 2 : 0];
+            out[3] = 255;
+        }
+        return wide;
+    }
     return img;
 }
 

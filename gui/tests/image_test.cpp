@@ -85,6 +85,22 @@ TEST(ImageDecode, HugeDimensionsAreRefusedBeforeDecoding) {
     EXPECT_FALSE(r2.ok());
 }
 
+// Three and one 16-bit channels widen to RGBA (samples of all or no bits,
+// whatever byte order the decoder reads them in).
+TEST(ImageDecode, SixteenBitPnmDecodes) {
+    const std::string rgb =
+        std::string("P6\n2 1\n65535\n") + std::string("\xff\xff\x00\x00\xff\xff\x00\x00\xff\xff\x00\x00", 12);
+    auto r = decode_image(std::span(reinterpret_cast<const std::uint8_t*>(rgb.data()), rgb.size()));
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r->at(0, 0), Color32(255, 0, 255, 255));
+    EXPECT_EQ(r->at(1, 0), Color32(0, 255, 0, 255));
+    const std::string grey = std::string("P5\n1 1\n1000\n") + std::string("\x03\xe8", 2);
+    auto g = decode_image(std::span(reinterpret_cast<const std::uint8_t*>(grey.data()), grey.size()));
+    ASSERT_TRUE(g.ok()) << g.error();
+    EXPECT_EQ(g->at(0, 0).a, 255);
+    EXPECT_EQ(g->at(0, 0).r, g->at(0, 0).b);
+}
+
 TEST(ImageDecode, SvgBytesGoToTheSvgRasteriser) {
     const std::string svg =
         "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect width='4' height='4' fill='#00f'/></svg>";
