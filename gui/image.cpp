@@ -112,6 +112,33 @@ bool jpeg_huffman_tables_fit(std::span<const std::uint8_t> b) {
     return true;
 }
 
+// Where a PNM's pixel data starts, read as stb_image reads its header: the
+// character after the last number is taken with it.
+std::size_t pnm_data_offset(std::span<const std::uint8_t> b) {
+    std::size_t i = 2;
+    auto at_end = [&] { return i >= b.size(); };
+    auto next = [&] { return at_end() ? '\0' : char(b[i++]); };
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+    char c = next();
+    auto skip = [&] {
+        for (;;) {
+            while (!at_end() && space(c)) c = next();
+            if (at_end() || c != '#') return;
+            while (!at_end() && c != '\n' && c != '\r') c = next();
+        }
+    };
+    auto number = [&] {
+        while (!at_end() && c >= '0' && c <= '9') c = next();
+    };
+    skip();
+    number();
+    skip();
+    number();
+    skip();
+    number();
+    return i;
+}
+
 // Bytes per pixel of the buffer stb_image decodes into (RGBA): 8-bit formats
 // directly, 16-bit ones at twice the depth, HDR in floats.
 std::size_t decode_depth(const stbi_uc* data, int len) {
@@ -142,7 +169,8 @@ Decoded<RgbaImage> decode_raster_rgba(std::span<const std::uint8_t> bytes, const
 
     // Nor does it notice a PNM cut short: its pixels would be whatever the buffer held.
     const bool pnm = len > 2 && bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '6');
-    if (pnm && bytes.size() < std::size_t(w) * std::size_t(h) * std::size_t(comp) * (pnm16 ? 2 : 1))
+    if (pnm &&
+        bytes.size() - pnm_data_offset(bytes) < std::size_t(w) * std::size_t(h) * std::size_t(comp) * (pnm16 ? 2 : 1))
         return R::failure("PNM image data is cut short");
     const int want = pnm16 ? comp : 4;
     int dw = 0, dh = 0, got = 0;
