@@ -9,6 +9,7 @@
 #include "overlay.hpp"
 #include "overlay_d3d9/render_state.hpp"
 #include "plugin_host.hpp"
+#include "plugin_ui.hpp"
 #include "ui/ui_manager.hpp"
 
 namespace velko {
@@ -148,6 +149,7 @@ overlay::GuiOutput Overlay::run_gui_pass(overlay::FrameInput input) {
     gui::FullOutput out = gui_->run(std::move(input.raw), [this](gui::Context& ctx) {
         // The manager's own windows and the plug-ins' overlay UI come first.
         if (options_.gui_content) options_.gui_content(ctx);
+        dispatch_plugin_frames(*ui_->plugins, ctx, ui_->config);
     });
     overlay::GuiOutput result;
     result.textures = std::move(out.textures_delta);
