@@ -43,6 +43,7 @@ std::shared_ptr<Context> Context::take_over(const Context& old) {
     for (auto& r : ctx->this_responses_) r.ctx = ctx.get();
     ctx->frame_nr_ = old.frame_nr_;
     ctx->pass_nr_ = old.pass_nr_;
+    old.successor_ = ctx;
     return ctx;
 }
 

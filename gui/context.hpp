@@ -85,6 +85,9 @@ public:
     // style, its textures under the same ids (sent again as whole images) and
     // its image loaders, including loads still in flight.
     static std::shared_ptr<Context> take_over(const Context& old);
+    // The context that took this one over, while it lives: what a plug-in
+    // keeps across a reset (an owned painter) paints there instead.
+    std::shared_ptr<Context> successor() const { return successor_.lock(); }
 
     FullOutput run(RawInput input, const std::function<void(Context&)>& ui);
     void begin_pass(RawInput input);
@@ -195,6 +198,7 @@ private:
     bool atlas_resend_ = false;
     std::uint64_t frame_nr_ = 0, pass_nr_ = 0;
     bool in_pass_ = false;
+    mutable std::weak_ptr<Context> successor_;
 };
 
 }  // namespace velko::gui

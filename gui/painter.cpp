@@ -34,6 +34,11 @@ Painter::Painter(Context& ctx, LayerId layer, const Rect& clip_rect)
     state_.pixels_per_point = ctx.pixels_per_point();
 }
 
+void Painter::set_context(Context& ctx) {
+    ctx_ = &ctx;
+    list_ = &ctx.graphics(layer_);
+}
+
 void Painter::set_layer_id(LayerId layer) {
     layer_ = layer;
     list_ = &ctx_->graphics(layer);

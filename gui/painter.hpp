@@ -60,6 +60,8 @@ public:
 
     Context& ctx() const { return *ctx_; }
     const PainterState& state() const { return state_; }
+    // The same layer, clip and colours in another context (one that took this one's over).
+    void set_context(Context& ctx);
 
     // ---- where it paints
     LayerId layer_id() const { return layer_; }

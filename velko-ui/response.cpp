@@ -12,7 +12,9 @@
 #include "velko-ui/callbacks.hpp"
 #include "velko-ui/context_slots.hpp"
 #include "velko-ui/slots.hpp"
+#include "velko-ui/painter.hpp"
 #include "velko-ui/text.hpp"
+#include "velko-ui/text_layout.hpp"
 
 // What a plug-in's boxed response points at. The reference keeps the
 // context (and so the input state the response's queries read) alive, also
@@ -268,6 +270,49 @@ VelkoTextureLoadResult* try_load_texture(VelkoTextureLoadResult* out, const void
         return write(out, failed);
     }
     return write(out, try_load_texture_of(*of(b).ctx, uri, len, options, size_hint));
+}
+
+// ---- text layout and painters of the response's context
+
+VelkoTextLayoutHandle* layout_job(VelkoTextLayoutHandle* out, const void*, VelkoResponseBox* b,
+                                  const VelkoLayoutJobRecord* job) noexcept {
+    if (!of(b).ctx) {
+        discard_job_record(job);
+        return write(out, empty_handle());
+    }
+    return write(out, layout_job_of(*of(b).ctx, job));
+}
+VelkoTextLayoutHandle* layout(VelkoTextLayoutHandle* out, const void*, VelkoResponseBox* b, const std::uint8_t* text,
+                              std::uint32_t len, const VelkoFontIdRecord* font, VelkoColor32 color,
+                              float wrap_width) noexcept {
+    if (!of(b).ctx) return write(out, empty_handle());
+    return write(out,
+                 layout_text_of(*of(b).ctx, text, len, font, color_from(color), wrap_width, "ResponseSlots.layout"));
+}
+VelkoTextLayoutHandle* layout_no_wrap(VelkoTextLayoutHandle* out, const void*, VelkoResponseBox* b,
+                                      const std::uint8_t* text, std::uint32_t len, const VelkoFontIdRecord* font,
+                                      VelkoColor32 color) noexcept {
+    if (!of(b).ctx) return write(out, empty_handle());
+    return write(
+        out, layout_text_of(*of(b).ctx, text, len, font, color_from(color), gui::kInf, "ResponseSlots.layout_no_wrap"));
+}
+// The colour is chosen when the text is drawn (its fallback colour).
+VelkoTextLayoutHandle* layout_delayed_color(VelkoTextLayoutHandle* out, const void*, VelkoResponseBox* b,
+                                            const std::uint8_t* text, std::uint32_t len, const VelkoFontIdRecord* font,
+                                            float wrap_width) noexcept {
+    if (!of(b).ctx) return write(out, empty_handle());
+    return write(out, layout_text_of(*of(b).ctx, text, len, font, gui::Color32::PLACEHOLDER, wrap_width,
+                                     "ResponseSlots.layout_delayed_color"));
+}
+VelkoPainterPair layer_painter(const void*, VelkoResponseBox* b, const VelkoLayerRecord* layer) noexcept {
+    if (!of(b).ctx) return no_painter();
+    const gui::LayerId id = layer ? layer_from_record(*layer, "ResponseSlots.layer_painter") : of(b).layer;
+    if (!layer) log_once("ResponseSlots.layer_painter: no layer given (address 0), the response's layer is used");
+    return box_painter(gui::layer_painter(*of(b).ctx, id), b->context);
+}
+VelkoPainterPair debug_painter(const void*, VelkoResponseBox* b) noexcept {
+    if (!of(b).ctx) return no_painter();
+    return box_painter(gui::debug_painter(*of(b).ctx), b->context);
 }
 
 void drop(const void*, VelkoResponseBox* b) noexcept {

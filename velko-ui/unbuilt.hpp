@@ -5,23 +5,6 @@
 
 #define VELKO_UI_UNBUILT ~, 1
 
-// ---- painter and text layout (the painter interface)
-#define VELKO_UNBUILT_VelkoRegionSlots_15 VELKO_UI_UNBUILT    // painter
-#define VELKO_UNBUILT_VelkoRegionSlots_27 VELKO_UI_UNBUILT    // painter_at
-#define VELKO_UNBUILT_VelkoRegionSlots_78 VELKO_UI_UNBUILT    // allocate_painter
-#define VELKO_UNBUILT_VelkoRegionSlots_144 VELKO_UI_UNBUILT   // layout_text_job
-#define VELKO_UNBUILT_VelkoRegionSlots_145 VELKO_UI_UNBUILT   // layout_text
-#define VELKO_UNBUILT_VelkoRegionSlots_146 VELKO_UI_UNBUILT   // layout_text_no_wrap
-#define VELKO_UNBUILT_VelkoRegionSlots_147 VELKO_UI_UNBUILT   // layout_text_uncoloured
-#define VELKO_UNBUILT_VelkoRegionSlots_149 VELKO_UI_UNBUILT   // layer_painter
-#define VELKO_UNBUILT_VelkoRegionSlots_150 VELKO_UI_UNBUILT   // debug_painter
-#define VELKO_UNBUILT_VelkoResponseSlots_58 VELKO_UI_UNBUILT  // layout_job
-#define VELKO_UNBUILT_VelkoResponseSlots_59 VELKO_UI_UNBUILT  // layout
-#define VELKO_UNBUILT_VelkoResponseSlots_60 VELKO_UI_UNBUILT  // layout_no_wrap
-#define VELKO_UNBUILT_VelkoResponseSlots_61 VELKO_UI_UNBUILT  // layout_delayed_color
-#define VELKO_UNBUILT_VelkoResponseSlots_63 VELKO_UI_UNBUILT  // layer_painter
-#define VELKO_UNBUILT_VelkoResponseSlots_64 VELKO_UI_UNBUILT  // debug_painter
-
 // ---- style, spacing, interaction and visuals views; input (the views interface)
 #define VELKO_UNBUILT_VelkoRegionSlots_3 VELKO_UI_UNBUILT     // style
 #define VELKO_UNBUILT_VelkoRegionSlots_4 VELKO_UI_UNBUILT     // style_mut

@@ -12,5 +12,6 @@
 #include "velko/ui/containers.h"
 #include "velko/ui/response.h"
 #include "velko/ui/region.h"
+#include "velko/ui/painter.h"
 
 #endif /* VELKO_UI_H */

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "velko-ui/abi.hpp"
+
 namespace velko::ui::testing {
 
 void VELKO_CALL sample_content(const VelkoRegionView* view, void* calls, void*) {
@@ -18,7 +20,8 @@ void VELKO_CALL sample_rows(const VelkoRegionView* view, const VelkoRowRange* ro
     }
 }
 
-Samples::Samples(VelkoRegion* region, VelkoResponseBox* box) : region_(region), box_(box) {
+Samples::Samples(VelkoRegion* region, VelkoResponseBox* box, VelkoPainterBox* painter)
+    : region_(region), box_(box), painter_(painter) {
     content_ = {&calls, &sample_content, nullptr};
     rows_ = {&calls, &sample_rows, nullptr};
     string_ = stable::make_string("abc");
@@ -72,6 +75,39 @@ Samples::~Samples() {
     if (string_.vtable) string_.vtable->destroy(&string_);
 }
 
+VelkoLayoutJobRecord Samples::sample_job() {
+    VelkoLayoutJobRecord j{};
+    j.text = velko_cow_borrowed("job", 3);
+    j.sections = stable::make_vec<VelkoTextSectionRecord>();
+    VelkoTextSectionRecord s{};
+    s.font = font_;
+    s.line_height.tag = VELKO_ABSENT;
+    s.color = color_;
+    s.background_expansion = 1.0f;
+    s.byte_end = 3;
+    stable::push(j.sections, s);
+    j.max_rows = UINT32_MAX;
+    j.overflow_character.tag = VELKO_ABSENT;
+    j.max_width = INFINITY;
+    j.break_on_newline = 1;
+    return j;
+}
+
+VelkoTextLayoutHandle Samples::sample_handle() {
+    gui::Context& ctx = ui_of(region_).ctx();
+    return make_handle(ctx.fonts().layout_no_wrap("handle", gui::FontId::proportional(14), gui::Color32::WHITE));
+}
+
+void release_result(VelkoPainterPair p) {
+    VelkoPainter painter = velko_painter(p);
+    velko_painter_drop(&painter);
+}
+
+void release_result(const VelkoTextLayoutHandle& h) {
+    VelkoTextLayoutHandle copy = h;
+    velko_text_layout_release(&copy);
+}
+
 void release_result(VelkoResponsePair p) { release_result(velko_response(p)); }
 
 void release_result(const VelkoResponse& r) {
@@ -83,7 +119,11 @@ void release_result(const VelkoOptResponse& r) {
 }
 
 void release_result(const VelkoRectResponse& r) { release_result(r.response); }
-void release_result(const VelkoResponsePainter& r) { release_result(r.response); }
+void release_result(const VelkoResponsePainter& r) {
+    release_result(r.response);
+    VelkoPainter painter = r.painter;
+    velko_painter_drop(&painter);
+}
 
 void release_result(const VelkoCollapsingResult& r) {
     if (r.body_tag == VELKO_PRESENT) release_result(r.body);

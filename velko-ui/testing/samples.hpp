@@ -10,8 +10,10 @@
 #include <type_traits>
 
 #include "stable.hpp"
-#include "velko-ui/slots.hpp"
+#include "velko-ui/painter.hpp"
 #include "velko-ui/response.hpp"
+#include "velko-ui/slots.hpp"
+#include "velko-ui/text_layout.hpp"
 #include "velko/velko_ui.h"
 
 namespace velko::ui::testing {
@@ -27,7 +29,7 @@ void VELKO_CALL sample_rows(const VelkoRegionView* view, const VelkoRowRange* ro
 
 class Samples {
 public:
-    explicit Samples(VelkoRegion* region, VelkoResponseBox* box = nullptr);
+    explicit Samples(VelkoRegion* region, VelkoResponseBox* box = nullptr, VelkoPainterBox* painter = nullptr);
     ~Samples();
     Samples(const Samples&) = delete;
     Samples& operator=(const Samples&) = delete;
@@ -38,8 +40,11 @@ public:
     SampleCalls calls;
 
 private:
+    VelkoLayoutJobRecord sample_job();
+    VelkoTextLayoutHandle sample_handle();
     VelkoRegion* region_;
     VelkoResponseBox* box_;
+    VelkoPainterBox* painter_;
     VelkoRect rect_{{10, 10}, {60, 30}};
     VelkoId id_{0x1234};
     VelkoCallbackRecord content_{};
@@ -70,6 +75,16 @@ private:
     VelkoRegionBuilderRecord builder_{};
     VelkoVisualTransformRecord transform_{1.0f, 0.0f, 0.0f};
     std::uint8_t open_ = 1;
+    // Painter arguments; records the slots take over are made anew for every call.
+    VelkoFontIdRecord font_{VELKO_FONT_PROPORTIONAL, nullptr, 0, 14.0f};
+    VelkoStrokeRecord stroke_{1.0f, {255, 255, 255, 255}};
+    VelkoPathStrokeRecord path_stroke_{0, {255, 255, 255, 255}, 1.0f, VELKO_STROKE_MIDDLE, {}};
+    VelkoAnchorRecord anchor_{VELKO_ALIGN_MIN, VELKO_ALIGN_MIN};
+    VelkoVec2 points_[2] = {{10, 10}, {40, 20}};
+    VelkoShapeRecord shape_{};
+    VelkoVec vec_{};
+    VelkoLayoutJobRecord job_{};
+    VelkoTextLayoutHandle handle_{};
 };
 
 template <class T>
@@ -80,7 +95,36 @@ T Samples::get() {
         return region_;
     else if constexpr (std::is_same_v<T, VelkoResponseBox*>)
         return box_;
-    else if constexpr (std::is_same_v<T, float>)
+    else if constexpr (std::is_same_v<T, VelkoPainterBox*>)
+        return painter_;
+    else if constexpr (std::is_same_v<T, const VelkoFontIdRecord*>)
+        return &font_;
+    else if constexpr (std::is_same_v<T, const VelkoStrokeRecord*>)
+        return &stroke_;
+    else if constexpr (std::is_same_v<T, const VelkoPathStrokeRecord*>)
+        return &path_stroke_;
+    else if constexpr (std::is_same_v<T, const VelkoAnchorRecord*>)
+        return &anchor_;
+    else if constexpr (std::is_same_v<T, const VelkoVec2*>)
+        return points_;
+    else if constexpr (std::is_same_v<T, VelkoCornerRadiusRecord>)
+        return VelkoCornerRadiusRecord{2, 2, 2, 2};
+    else if constexpr (std::is_same_v<T, VelkoShapeRecord*>) {
+        shape_ = VelkoShapeRecord{};
+        shape_.tag = VELKO_SHAPE_CIRCLE;
+        shape_.as.circle = {{20, 20}, 5.0f, {255, 0, 0, 255}, {1.0f, {255, 255, 255, 255}}};
+        return &shape_;
+    } else if constexpr (std::is_same_v<T, VelkoVec*>) {
+        // Empty: a vector of points and a vector of shapes alike.
+        vec_ = stable::make_vec<VelkoShapeRecord>();
+        return &vec_;
+    } else if constexpr (std::is_same_v<T, const VelkoLayoutJobRecord*>) {
+        job_ = sample_job();
+        return &job_;
+    } else if constexpr (std::is_same_v<T, VelkoTextLayoutHandle*>) {
+        handle_ = sample_handle();
+        return &handle_;
+    } else if constexpr (std::is_same_v<T, float>)
         return 10.0f;
     else if constexpr (std::is_same_v<T, std::uint8_t>)
         return 1;
@@ -159,7 +203,7 @@ T Samples::get() {
         static_assert(sizeof(T) == 0, "no sample for this parameter type: add one to Samples::get");
 }
 
-// Releases every boxed response a slot result carries.
+// Releases every boxed response, painter and text layout handle a slot result carries.
 void release_result(VelkoResponsePair p);
 void release_result(const VelkoResponse& r);
 void release_result(const VelkoOptResponse& r);
@@ -169,6 +213,8 @@ void release_result(const VelkoCollapsingResult& r);
 void release_result(const VelkoPopupButtonResult& r);
 void release_result(const VelkoWindowResult& r);
 void release_result(const VelkoModalResult& r);
+void release_result(VelkoPainterPair p);
+void release_result(const VelkoTextLayoutHandle& h);
 template <class T>
 void release_result(const T&) {}
 

@@ -84,6 +84,10 @@ struct Sweep {
                 r.regs.eax != std::uint32_t(std::uintptr_t(response_slots())))
                 failures.push_back(who + ": no live boxed response in EAX:EDX");
             release_result(VelkoResponsePair(r.edx_eax()));
+        } else if constexpr (std::is_same_v<R, VelkoPainterPair>) {
+            if (r.regs.eax != std::uint32_t(std::uintptr_t(painter_slots())) || r.regs.edx == 0)
+                failures.push_back(who + ": no owned painter in EAX:EDX");
+            release_result(VelkoPainterPair(r.edx_eax()));
         } else if constexpr (kIsFloatRet<R> || kIsDoubleRet<R>) {
             if (r.xmm0_is_sentinel()) failures.push_back(who + ": XMM0 not written");
         }
@@ -106,22 +110,43 @@ struct Sweep {
         if (index != 70) release_result(box);                                                                 \
     }
 
+// Both painter tables: an owned box, and a region's own painter (the object is the region).
+#define SWEEP_PAINTER(arg, index, name, Ret, Params)                                                    \
+    {                                                                                                   \
+        gui::Ui& ui = root;                                                                             \
+        ui.scope([&](gui::Ui& scope) {                                                                  \
+            VelkoPainter owned = boxed_painter(scope.painter(), scope.ctx().weak_from_this().lock());   \
+            {                                                                                           \
+                Samples s(region_of(scope), nullptr, owned.box);                                        \
+                sweep.call("PainterSlots", index, #name, painter_slots()->name, s);                     \
+            }                                                                                           \
+            if (index != 37) velko_painter_drop(&owned);                                                \
+            Samples s(region_of(scope), nullptr, reinterpret_cast<VelkoPainterBox*>(region_of(scope))); \
+            sweep.call("RegionPainterSlots", index, #name, region_painter_slots()->name, s);            \
+        });                                                                                             \
+    }
+
 }  // namespace
 
 TEST(AbiSweep, EverySlotKeepsTheCallingForm) {
     Script script;
     const std::size_t boxes_before = live_response_boxes();
+    const std::size_t painters_before = live_painter_boxes();
+    const std::size_t texts_before = live_text_layouts();
     Sweep sweep;
     for (int frame = 0; frame < 2; ++frame) {
         script.ui_pass({}, [&](gui::Ui& root) {
             VELKO_REGION_SLOTS(SWEEP_REGION, ~)
             VELKO_RESPONSE_SLOTS(SWEEP_RESPONSE, ~)
+            VELKO_PAINTER_SLOTS(SWEEP_PAINTER, ~)
         });
     }
-    EXPECT_EQ(sweep.calls, 2 * (VELKO_REGION_SLOT_COUNT + VELKO_RESPONSE_SLOT_COUNT));
+    EXPECT_EQ(sweep.calls, 2 * (VELKO_REGION_SLOT_COUNT + VELKO_RESPONSE_SLOT_COUNT + 2 * VELKO_PAINTER_SLOT_COUNT));
     for (const std::string& f : sweep.failures) ADD_FAILURE() << f;
-    // Every box the slots handed out was released exactly once.
+    // Every box and handle the slots handed out was released exactly once.
     EXPECT_EQ(live_response_boxes(), boxes_before);
+    EXPECT_EQ(live_painter_boxes(), painters_before);
+    EXPECT_EQ(live_text_layouts(), texts_before);
 }
 
 TEST(AbiSweep, TheCallTableMatchesTheTableInSlotOrder) {
