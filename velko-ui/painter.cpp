@@ -449,6 +449,10 @@ VelkoPainterPair box_painter(const gui::Painter& painter, std::shared_ptr<gui::C
 
 VelkoPainterPair no_painter() noexcept { return make_pair<VelkoPainterPair>(painter_slots(), nullptr); }
 
+gui::Painter* unbox_painter(VelkoPainterBox* box) noexcept {
+    return live_boxes().contains(box) ? Owned::get(box) : nullptr;
+}
+
 std::size_t live_painter_boxes() noexcept { return live_boxes().size(); }
 
 gui::LayerId layer_from_record(const VelkoLayerRecord& r, const char* slot) {

@@ -22,6 +22,9 @@ VelkoPainter boxed_painter(const gui::Painter& painter, std::shared_ptr<gui::Con
 VelkoPainterPair box_painter(const gui::Painter& painter, std::shared_ptr<gui::Context> ctx);
 VelkoPainterPair no_painter() noexcept;
 
+// The painter in a box handed out and not dropped yet; null otherwise.
+gui::Painter* unbox_painter(VelkoPainterBox* box) noexcept;
+
 // Boxes handed out and not dropped yet (for tests and leak checks).
 std::size_t live_painter_boxes() noexcept;
 

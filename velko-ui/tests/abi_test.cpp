@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "gui/containers.hpp"
@@ -267,4 +268,173 @@ TEST(AbiValues, ResponseIdentifiersComeThroughTheResultPointer) {
                   ~std::uint64_t(0));
         release_result(orphan);
     });
+}
+
+// ---- painters: every kind of result and argument of the table, for both kinds of painter
+
+TEST(AbiValues, PainterSlotsFromATableOfCases) {
+    Script script;
+    const std::size_t texts_before = live_text_layouts();
+    script.ui_pass({}, [&](gui::Ui& root) {
+        struct Target {
+            const char* kind;
+            const VelkoPainterSlots* table;
+            VelkoPainterBox* object;
+            gui::Ui* ui;
+        };
+        struct Case {
+            const char* name;
+            std::function<void(const Target&, gui::Painter&)> run;
+        };
+        const Case cases[] = {
+            {"opacity in XMM0",
+             [](const Target& t, gui::Painter&) {
+                 abi_call(t.table->set_opacity, kTableWord, t.object, 0.25f);
+                 abi_call(t.table->set_opacity, kTableWord, t.object, NAN);  // ignored
+                 abi_call(t.table->multiply_opacity, kTableWord, t.object, 0.5f);
+                 AbiResult o = abi_call(t.table->opacity, kTableWord, t.object);
+                 EXPECT_EQ(o.xmm0_f32(), 0.125f);
+                 EXPECT_TRUE(o.x87_empty());
+             }},
+            {"scale and pixel centres in XMM0",
+             [](const Target& t, gui::Painter&) {
+                 EXPECT_EQ(abi_call(t.table->pixels_per_point, kTableWord, t.object).xmm0_f32(), 1.0f);
+                 AbiResult c = abi_call(t.table->round_to_pixel_center, kTableWord, t.object, 3.2f);
+                 EXPECT_EQ(c.xmm0_f32(), 3.5f);
+                 EXPECT_TRUE(c.x87_empty());
+             }},
+            {"a 12-byte layer record, in and out",
+             [](const Target& t, gui::Painter& p) {
+                 VelkoLayerRecord in{0x1122334455667788ull, VELKO_ORDER_TOOLTIP, {0xAA, 0xBB, 0xCC}};
+                 abi_call(t.table->set_layer, kTableWord, t.object, &in);
+                 EXPECT_EQ(p.layer_id(), (gui::LayerId{gui::Order::Tooltip, gui::Id::from_raw(0x1122334455667788ull)}));
+                 AbiResult l = abi_call(t.table->layer, kTableWord, t.object);
+                 EXPECT_TRUE(l.guards_intact);
+                 EXPECT_TRUE(l.returned_out_address());
+                 ASSERT_EQ(l.out.size(), 12u);
+                 const VelkoLayerRecord r = l.out_as<VelkoLayerRecord>();
+                 EXPECT_EQ(r.id, 0x1122334455667788ull);
+                 EXPECT_EQ(r.order, VELKO_ORDER_TOOLTIP);
+                 EXPECT_EQ(r._pad[0] | r._pad[1] | r._pad[2], 0);
+             }},
+            {"clip rectangles by address, out through the result pointer",
+             [](const Target& t, gui::Painter&) {
+                 const VelkoRect set{{10, 10}, {200, 100}};
+                 abi_call(t.table->set_clip_rect, kTableWord, t.object, &set);
+                 const VelkoRect shrink{{NAN, 20}, {150, NAN}};
+                 abi_call(t.table->shrink_clip_rect, kTableWord, t.object, &shrink);
+                 AbiResult c = abi_call(t.table->clip_rect, kTableWord, t.object);
+                 EXPECT_TRUE(c.guards_intact);
+                 EXPECT_EQ(rect_from(c.out_as<VelkoRect>()), gui::Rect({10, 20}, {150, 100}));
+             }},
+            {"entry indices in EAX, bytes and 64-bit texture ids in their words",
+             [](const Target& t, gui::Painter& p) {
+                 const std::uint32_t n = std::uint32_t(p.shape_count());
+                 EXPECT_EQ(abi_call(t.table->circle_filled, kTableWord, t.object, 5.0f, 5.0f, 3.0f,
+                                    VelkoColor32{1, 2, 3, 255})
+                               .regs.eax,
+                           n);
+                 const VelkoRect r{{0, 0}, {20, 20}};
+                 const VelkoStrokeRecord s{2.0f, {9, 9, 9, 255}};
+                 AbiResult rect = abi_call(t.table->rect, kTableWord, t.object, &r, VelkoCornerRadiusRecord{1, 2, 3, 4},
+                                           VelkoColor32{4, 5, 6, 255}, &s, std::uint8_t(VELKO_STROKE_INSIDE));
+                 EXPECT_EQ(rect.regs.eax, n + 1);
+                 const auto& rs = std::get<gui::RectShape>(p.paint_list().shapes()[n + 1].shape.v);
+                 EXPECT_EQ(rs.stroke_kind, gui::StrokeKind::Inside);
+                 EXPECT_EQ(rs.corner_radius, (gui::CornerRadius{1, 2, 3, 4}));
+                 const VelkoRect uv{{0, 0}, {1, 1}};
+                 AbiResult img =
+                     abi_call(t.table->image, kTableWord, t.object, std::uint32_t(1),
+                              std::uint64_t(0x0123456789abcdefull), &r, &uv, VelkoColor32{255, 255, 255, 255});
+                 EXPECT_EQ(img.regs.eax, n + 2);
+                 const auto& mesh = *std::get<gui::MeshShape>(p.paint_list().shapes()[n + 2].shape.v).mesh;
+                 EXPECT_EQ(mesh.texture_id, gui::TextureId::user(0x0123456789abcdefull));
+                 EXPECT_EQ(mesh.indices, (gui::IndexBuffer{0, 1, 2, 2, 1, 3}));
+                 VelkoShapeRecord c{};
+                 c.tag = VELKO_SHAPE_CIRCLE;
+                 c.as.circle.radius = 4.0f;
+                 EXPECT_EQ(abi_call(t.table->add_shape, kTableWord, t.object, &c).regs.eax, n + 3);
+                 abi_call(t.table->arrow, kTableWord, t.object, 0.0f, 0.0f, 10.0f, 0.0f, &s);
+                 EXPECT_EQ(p.shape_count(), n + 7u);  // the arrow's three parts
+             }},
+            {"visibility in AL",
+             [](const Target& t, gui::Painter& p) {
+                 EXPECT_EQ(abi_call(t.table->is_visible, kTableWord, t.object).al(), 1);
+                 abi_call(t.table->set_invisible, kTableWord, t.object);
+                 EXPECT_EQ(abi_call(t.table->is_visible, kTableWord, t.object).al(), 0);
+                 const std::uint32_t n = std::uint32_t(p.shape_count());
+                 EXPECT_EQ(abi_call(t.table->circle_filled, kTableWord, t.object, 1.0f, 1.0f, 1.0f,
+                                    VelkoColor32{1, 1, 1, 255})
+                               .regs.eax,
+                           n);
+             }},
+            {"an owned painter pair in EAX:EDX",
+             [](const Target& t, gui::Painter&) {
+                 const VelkoRect r{{0, 0}, {5, 5}};
+                 AbiResult w = abi_call(t.table->with_clip_rect, kTableWord, t.object, &r);
+                 EXPECT_EQ(w.regs.eax, std::uint32_t(std::uintptr_t(painter_slots())));
+                 VelkoPainter copy = velko_painter(VelkoPainterPair(w.edx_eax()));
+                 VelkoRect c{};
+                 copy.table->clip_rect(&c, kTableWord, copy.box);
+                 EXPECT_EQ(rect_from(c).max, gui::Pos2(5, 5));
+                 abi_call(copy.table->drop, kTableWord, copy.box);
+             }},
+            {"text: rectangles and 40-byte handles through the result pointer",
+             [](const Target& t, gui::Painter& p) {
+                 const VelkoFontIdRecord f{VELKO_FONT_PROPORTIONAL, nullptr, 0, 16.0f};
+                 const VelkoAnchorRecord centre{VELKO_ALIGN_CENTER, VELKO_ALIGN_CENTER};
+                 const auto* txt = reinterpret_cast<const std::uint8_t*>("Centred");
+                 AbiResult r = abi_call(t.table->text, kTableWord, t.object, 100.0f, 50.0f, &centre, txt,
+                                        std::uint32_t(7), &f, VelkoColor32{255, 255, 255, 255});
+                 EXPECT_TRUE(r.guards_intact);
+                 EXPECT_TRUE(r.returned_out_address());
+                 const gui::Rect tr = rect_from(r.out_as<VelkoRect>());
+                 EXPECT_GT(tr.width(), 20.0f);
+                 EXPECT_NEAR(tr.center().x, 100.0f, 0.01f);
+                 AbiResult h = abi_call(t.table->layout_text_no_wrap, kTableWord, t.object, txt, std::uint32_t(7), &f,
+                                        VelkoColor32{255, 255, 255, 255});
+                 EXPECT_TRUE(h.guards_intact);
+                 ASSERT_EQ(h.out.size(), 40u);
+                 VelkoTextLayoutHandle handle = h.out_as<VelkoTextLayoutHandle>();
+                 EXPECT_EQ(rect_from(handle.rect).size(), tr.size());
+                 EXPECT_EQ(handle.pixels_per_point, 1.0f);
+                 const std::size_t n = p.shape_count();
+                 abi_call(t.table->draw_text_layout, kTableWord, t.object, 3.0f, 4.0f, &handle,
+                          VelkoColor32{1, 2, 3, 255});
+                 EXPECT_EQ(p.shape_count(), n + 1);
+                 EXPECT_EQ(std::get<gui::TextShape>(p.paint_list().shapes()[n].shape.v).pos, gui::Pos2(3, 4));
+                 AbiResult e = abi_call(t.table->error_text, kTableWord, t.object, 20.0f, 30.0f, txt, std::uint32_t(7));
+                 EXPECT_EQ(rect_from(e.out_as<VelkoRect>()).min, gui::Pos2(18, 28));
+             }},
+        };
+        for (const Case& c : cases) {
+            root.scope([&](gui::Ui& ui) {
+                VelkoPainter owned = velko_painter(region_slots()->painter_at(kTableWord, region_of(ui), nullptr));
+                const Target targets[] = {
+                    {"owned", owned.table, owned.box, &ui},
+                    {"region", region_painter_slots(), reinterpret_cast<VelkoPainterBox*>(region_of(ui)), &ui}};
+                for (const Target& t : targets) {
+                    SCOPED_TRACE(std::string(c.name) + ", " + t.kind);
+                    gui::Painter* p = t.table == painter_slots() ? unbox_painter(t.object) : &ui.painter();
+                    c.run(t, *p);
+                }
+                velko_painter_drop(&owned);
+            });
+        }
+        // The region's own painter comes as {its table, the region}.
+        AbiResult own = abi_call(region_slots()->painter, kTableWord, region_of(root));
+        EXPECT_EQ(own.regs.eax, std::uint32_t(std::uintptr_t(region_painter_slots())));
+        EXPECT_EQ(own.regs.edx, std::uint32_t(std::uintptr_t(region_of(root))));
+        AbiResult alloc = abi_call(region_slots()->allocate_painter, kTableWord, region_of(root), 40.0f, 20.0f,
+                                   std::uint8_t(VELKO_SENSE_CLICK));
+        EXPECT_TRUE(alloc.guards_intact);
+        const VelkoResponsePainter rp = alloc.out_as<VelkoResponsePainter>();
+        VelkoRect clip{};
+        rp.painter.table->clip_rect(&clip, kTableWord, rp.painter.box);
+        VelkoRect rect{};
+        rp.response.table->rect(&rect, kTableWord, rp.response.box);
+        EXPECT_EQ(rect_from(clip), rect_from(rect));  // the painter is clipped to the space allocated
+        release_result(rp);
+    });
+    EXPECT_EQ(live_text_layouts(), texts_before);
 }
