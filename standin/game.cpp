@@ -218,6 +218,9 @@ DeviceRecord g_device_record;
 
 Module load_module(const ModuleOffsets& offsets, const std::wstring& folder) {
     std::wstring path = folder + L"\\" + offsets.file;
+    // Said before the load: a manager waiting for the module may find it mapped
+    // before LoadLibraryW returns.
+    emit("GAME loading " + narrow(offsets.file));
     HMODULE h = LoadLibraryW(path.c_str());
     if (!h) {
         emit("GAME error cannot load " + narrow(path) + " (error " + std::to_string(GetLastError()) + ")");

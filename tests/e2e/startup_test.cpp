@@ -116,15 +116,17 @@ TEST(Startup, ManagerLoadedBeforeTheModuleWaitsForIt) {
     expect_clean_exit(r);
 
     int loaded = r.line_index("GAME manager_loaded");
+    int loading = r.line_index("GAME loading mhfo.dll");
     int module = r.line_index("GAME module mhfo.dll");
     ASSERT_GE(loaded, 0) << r.output;
-    ASSERT_GT(module, loaded) << r.output;
+    ASSERT_GT(loading, loaded) << r.output;
+    ASSERT_GT(module, loading) << r.output;
     EXPECT_EQ(r.game_value("folders_before_module"), "none") << r.output;
     // Nothing from the manager while the module was missing.
     auto all = r.lines();
-    for (int i = 0; i < module; ++i) EXPECT_EQ(all[i].rfind("GAME ", 0), 0u) << all[i];
+    for (int i = 0; i < loading; ++i) EXPECT_EQ(all[i].rfind("GAME ", 0), 0u) << all[i];
 
-    EXPECT_GT(r.line_index("Running Low Grade Edition, found main dll at " + module_base(r, "mhfo.dll")), module)
+    EXPECT_GT(r.line_index("Running Low Grade Edition, found main dll at " + module_base(r, "mhfo.dll")), loading)
         << r.output;
     EXPECT_EQ(r.lines_containing("Created ").size(), 4u) << r.output;
     EXPECT_TRUE(folder.is_directory(L"velko_textures"));
