@@ -116,7 +116,7 @@ static_assert(offsetof(PluginHostContext, shared_textures) == offsetof(VelkoHost
 static_assert(offsetof(PluginHostContext, fonts) == 224 && offsetof(PluginHostContext, shared_textures) == 252);
 
 struct PluginManager {
-    PluginHostContext context;  // first: its address is the host context
+    PluginHostContext context{};  // first: its address is the host context
     std::filesystem::path plugins_dir;
     std::filesystem::path config_dir;
     std::unique_ptr<PluginHost3d> velko3d;
