@@ -23,6 +23,13 @@ velko_start_wine() {
     wineserver -w || true
   fi
   wineserver -p >/dev/null 2>&1 || true
+  # A crashing program ends at once instead of waiting in Wine's debugger
+  # until the test's timeout.
+  if [ ! -f "$WINEPREFIX/velko-no-debugger" ]; then
+    # (a debugger that does not exist: with none set, Wine starts its own)
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d 'velko-no-debugger.exe' /f >/dev/null 2>&1 || true
+    touch "$WINEPREFIX/velko-no-debugger"
+  fi
   # Wine's desktop binds to the display of the first program that needs it;
   # wine-run falls back to this one when a shell has none.
   echo "$DISPLAY" > "$WINEPREFIX/velko-display"
