@@ -25,5 +25,7 @@ Ui column(Ui& parent, float x, float width);
 
 // The containers' sheets (sheets_containers.cpp).
 std::vector<Sheet> container_sheets();
+// The input widgets' sheets (sheets_inputs.cpp).
+std::vector<Sheet> input_sheets();
 
 }  // namespace velko::gui::testing
