@@ -17,13 +17,9 @@ std::vector<char32_t> decode_all(std::string_view s) {
     return out;
 }
 
-std::size_t byte_offset(std::string_view s, std::size_t char_index) {
-    std::size_t i = 0;
-    for (std::size_t c = 0; c < char_index && i < s.size(); ++c) decode_utf8(s, i);
-    return i;
-}
+}  // namespace
 
-std::size_t count_chars(std::string_view s) {
+std::size_t utf8_char_count(std::string_view s) {
     std::size_t n = 0, i = 0;
     while (i < s.size()) {
         decode_utf8(s, i);
@@ -32,7 +28,11 @@ std::size_t count_chars(std::string_view s) {
     return n;
 }
 
-}  // namespace
+std::size_t utf8_byte_offset(std::string_view s, std::size_t char_index) {
+    std::size_t i = 0;
+    for (std::size_t c = 0; c < char_index && i < s.size(); ++c) decode_utf8(s, i);
+    return i;
+}
 
 bool is_word_char(char32_t c) {
     return c == U'_' || (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') ||
@@ -79,12 +79,12 @@ std::string TextBuffer::char_range(std::size_t start, std::size_t end) const {
 }
 
 std::size_t TextBuffer::byte_index_from_char_index(std::size_t char_index) const {
-    return byte_offset(as_str(), char_index);
+    return utf8_byte_offset(as_str(), char_index);
 }
 
 std::size_t TextBuffer::char_index_from_byte_index(std::size_t byte_index) const {
     const std::string_view s = as_str();
-    return count_chars(s.substr(0, std::min(byte_index, s.size())));
+    return utf8_char_count(s.substr(0, std::min(byte_index, s.size())));
 }
 
 void TextBuffer::clear() { delete_char_range(0, char_count()); }
@@ -106,7 +106,7 @@ std::size_t TextBuffer::insert_text_at(std::size_t& cursor, std::string_view tex
     if (!is_editable()) return 0;
     const std::size_t n = char_count();
     const std::size_t room = char_limit > n ? char_limit - n : 0;
-    const std::string_view piece = text.substr(0, byte_offset(text, room));
+    const std::string_view piece = text.substr(0, utf8_byte_offset(text, room));
     if (piece.empty()) return 0;
     cursor = std::min(cursor, n);
     const std::size_t added = insert_text(piece, cursor);
@@ -183,7 +183,7 @@ std::size_t TextBuffer::delete_paragraph_after_cursor(const CCursorRange& r) {
 
 std::size_t StringBuffer::insert_text(std::string_view text, std::size_t char_index) {
     s_.insert(byte_index_from_char_index(char_index), text);
-    return count_chars(text);
+    return utf8_char_count(text);
 }
 
 void StringBuffer::delete_char_range(std::size_t start, std::size_t end) {

@@ -53,7 +53,6 @@ public:
     virtual void clear();
     virtual void replace_with(std::string_view text);
     virtual std::string take();
-    virtual TextBufferType type_identity() const = 0;
 
     // ---- editing steps; each returns where the cursor goes
     // Inserts as much of `text` as `char_limit` (total characters) allows at the cursor, moving it past.
@@ -70,6 +69,8 @@ public:
     virtual std::size_t delete_paragraph_before_cursor(const CCursorRange& r);
     // From the cursor to the end of its line (at the line's end: the line break after it).
     virtual std::size_t delete_paragraph_after_cursor(const CCursorRange& r);
+
+    virtual TextBufferType type_identity() const = 0;
 
     std::size_t char_count() const { return char_index_from_byte_index(as_str().size()); }
 };
@@ -111,6 +112,10 @@ public:
 private:
     std::string_view s_;
 };
+
+// UTF-8 text by characters (invalid bytes count one each).
+std::size_t utf8_char_count(std::string_view s);
+std::size_t utf8_byte_offset(std::string_view s, std::size_t char_index);
 
 // Word characters for word-wise movement and deletion.
 bool is_word_char(char32_t c);

@@ -129,7 +129,19 @@ Response label(Ui& ui, RichText text, const LabelOptions& o) {
     const TextWrapMode mode = o.wrap_mode.value_or(ui.wrap_mode());
     const float wrap_width = ui.layout().main_wrap && ui.layout().is_horizontal() ? ui.max_rect().width()
                                                                                   : ui.available_size_before_wrap().x;
-    auto galley = layout_widget_text(ui, text, TextStyle::body(), mode, wrap_width);
+    std::shared_ptr<const Galley> galley;
+    if (o.halign == Align::Min) {
+        galley = layout_widget_text(ui, text, TextStyle::body(), mode, wrap_width);
+    } else {
+        // Rows aligned within the wrap width: the full job, which carries the alignment.
+        LayoutJob job = text.into_layout_job(ui.style(), TextStyle::body(), ui.text_valign());
+        if (mode == TextWrapMode::Wrap)
+            job.wrap = TextWrapping::wrap_at_width(std::max(wrap_width, 0.0f));
+        else if (mode == TextWrapMode::Truncate)
+            job.wrap = TextWrapping::truncate_at_width(std::max(wrap_width, 0.0f));
+        job.halign = o.halign;
+        galley = ui.ctx().fonts().layout_job(std::move(job));
+    }
     const bool selectable = o.selectable.value_or(ui.style().interaction.selectable_labels);
     Sense sense = o.sense.value_or(selectable ? Sense::click_and_drag() : Sense::hover());
     if (o.sense && selectable) sense = sense | Sense::click_and_drag();
@@ -174,7 +186,7 @@ Response label(Ui& ui, RichText text, const LabelOptions& o) {
     const WidgetVisuals& v = ui.visuals().widgets.noninteractive;
     const bool elided = galley->elided;
     ui.paint_text(origin, std::move(galley), text_color_for(ui, v));
-    if (elided) {
+    if (elided && o.show_tooltip_when_elided) {
         // A cut text shows all of itself when hovered.
         RichText full = text;
         hover_tooltip_text(resp, std::move(full));

@@ -80,6 +80,7 @@ struct LabelOptions {
     std::optional<Sense> sense{};
     std::optional<bool> selectable{};  // absent: the style's selectable-labels switch
     Align halign = Align::Min;
+    bool show_tooltip_when_elided = true;  // a cut text shows all of itself when hovered
 };
 Response label(Ui& ui, RichText text, const LabelOptions& o = {});
 Response heading(Ui& ui, RichText text);
@@ -280,10 +281,6 @@ Response slider_value(Ui& ui, T& value, T lo, T hi, SliderOptions o = {}) {
     }
     return r;
 }
-
-// UTF-8 text by characters.
-std::size_t utf8_char_count(std::string_view s);
-std::size_t utf8_byte_offset(std::string_view s, std::size_t char_index);
 
 // Decimal text of a value ("12", "0.50").
 std::string format_number(double v, int decimals);

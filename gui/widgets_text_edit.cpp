@@ -5,21 +5,6 @@
 
 namespace velko::gui {
 
-std::size_t utf8_char_count(std::string_view s) {
-    std::size_t n = 0, i = 0;
-    while (i < s.size()) {
-        decode_utf8(s, i);
-        ++n;
-    }
-    return n;
-}
-
-std::size_t utf8_byte_offset(std::string_view s, std::size_t char_index) {
-    std::size_t i = 0;
-    for (std::size_t c = 0; c < char_index && i < s.size(); ++c) decode_utf8(s, i);
-    return i;
-}
-
 // ---------------------------------------------------------------- undo
 
 void TextUndo::record(Group kind, Entry before, double now) {

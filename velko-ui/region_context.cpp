@@ -18,19 +18,6 @@ gui::TextureFilter filter_from(std::uint32_t v, const char* what) {
     return gui::TextureFilter::Linear;
 }
 
-gui::TextureOptions texture_options_from(const VelkoTextureOptions* o) {
-    gui::TextureOptions t;
-    if (!o) return t;
-    t.magnification = filter_from(o->magnification, "magnification");
-    t.minification = filter_from(o->minification, "minification");
-    if (o->wrap <= 2)
-        t.wrap_mode = gui::TextureWrapMode(o->wrap);
-    else
-        log_once("texture options: wrap mode " + std::to_string(o->wrap) + " is not one of 0 to 2, taken as 0");
-    if (o->mipmap_tag == VELKO_PRESENT) t.mipmap_mode = filter_from(o->mipmap_filter, "mipmap");
-    return t;
-}
-
 gui::SizeHint size_hint_from(const VelkoSizeHint* h) {
     if (!h) return {};
     switch (h->kind) {
@@ -48,6 +35,19 @@ gui::SizeHint size_hint_from(const VelkoSizeHint* h) {
 }
 
 }  // namespace
+
+gui::TextureOptions texture_options_from(const VelkoTextureOptions* o) {
+    gui::TextureOptions t;
+    if (!o) return t;
+    t.magnification = filter_from(o->magnification, "magnification");
+    t.minification = filter_from(o->minification, "minification");
+    if (o->wrap <= 2)
+        t.wrap_mode = gui::TextureWrapMode(o->wrap);
+    else
+        log_once("texture options: wrap mode " + std::to_string(o->wrap) + " is not one of 0 to 2, taken as 0");
+    if (o->mipmap_tag == VELKO_PRESENT) t.mipmap_mode = filter_from(o->mipmap_filter, "mipmap");
+    return t;
+}
 
 VelkoOptResponse read_response_of(gui::Context& ctx, const VelkoId* id, const char* slot) {
     const gui::Id wid = id_arg(id, slot);

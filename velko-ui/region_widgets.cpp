@@ -1,5 +1,8 @@
 // Region slots: the widgets with a slot of their own.
-#include <numbers>
+#include <array>
+
+#include "gui/color_picker.hpp"
+#include "gui/text_edit.hpp"
 
 #include "gui/widgets.hpp"
 #include "stable.hpp"
@@ -8,6 +11,8 @@
 #include "velko-ui/region_slots.hpp"
 #include "velko-ui/response.hpp"
 #include "velko-ui/text.hpp"
+#include "velko-ui/velko_string.hpp"
+#include "velko-ui/widget_records.hpp"
 
 namespace velko::ui::region {
 
@@ -24,45 +29,29 @@ VelkoResponsePair rich_label(VelkoRegion* r, VelkoRichTextRecord* record, Change
     return box_response(gui::label(u(r), std::move(t)));
 }
 
-// Writes `text` back into the plug-in's string through the string's own
-// table; a table that cannot grow gets its buffer replaced by a host copy.
-void write_back(VelkoString& s, const std::string& text) {
-    const auto n = static_cast<std::uint32_t>(text.size());
-    if (n > s.cap && !(s.vtable && s.vtable->grow_to && s.vtable->grow_to(&s, n) && s.cap >= n)) {
-        release_string(s);
-        s = stable::make_string(text);
-        return;
-    }
-    if (n) std::memcpy(s.ptr, text.data(), n);
-    s.len = n;
-}
-
 VelkoResponsePair text_field(VelkoRegion* r, VelkoString* s, const gui::TextEditOptions& o, const char* slot) {
     if (!s) {
         log_once(std::string(slot) + ": no string given (address 0)");
         return box_response(gui::Response{});
     }
-    std::string text = text_arg(s->ptr, s->len, slot);
-    const std::string before = text;
-    gui::Response resp = gui::text_edit(u(r), text, o);
-    if (text != before) write_back(*s, text);
-    return box_response(resp);
+    VelkoStringBuffer buf(*s);
+    return box_response(gui::text_edit(u(r), buf, o));
 }
 
-// An angle shown in another unit and written back in radians when changed.
-VelkoResponsePair angle(VelkoRegion* r, float* radians, double per_radian, const char* suffix, const char* slot) {
-    if (!radians) {
-        log_once(std::string(slot) + ": no angle given (address 0)");
+// A widget over a value of the plug-in's given by address (a colour, an
+// angle), read and written in place; nothing without an address.
+template <class T, class Show>
+VelkoResponsePair by_address(VelkoRegion* r, T* value, const char* slot, Show show) {
+    if (!value) {
+        log_once(std::string(slot) + ": no value given (address 0)");
         return box_response(gui::Response{});
     }
-    double shown = double(*radians) * per_radian;
-    gui::DragValueOptions o;
-    o.speed = 1.0;
-    o.suffix = suffix;
-    gui::Response resp = gui::drag_value(u(r), shown, o);
-    const float back = float(shown / per_radian);
-    if (resp.changed && back != *radians) *radians = back;
-    return box_response(resp);
+    return box_response(show(u(r), value));
+}
+
+template <std::size_t N, class T>
+std::array<T, N>& array_at(T* p) {
+    return *reinterpret_cast<std::array<T, N>*>(p);
 }
 
 }  // namespace
@@ -146,16 +135,64 @@ VelkoResponsePair selectable_label(const void*, VelkoRegion* r, std::uint8_t sel
 VelkoResponsePair separator(const void*, VelkoRegion* r) noexcept { return box_response(gui::separator(u(r))); }
 VelkoResponsePair spinner(const void*, VelkoRegion* r) noexcept { return box_response(gui::spinner(u(r))); }
 VelkoResponsePair drag_angle(const void*, VelkoRegion* r, float* radians) noexcept {
-    return angle(r, radians, 180.0 / std::numbers::pi, "\u00b0", "RegionSlots.drag_angle");
+    return by_address(r, radians, "RegionSlots.drag_angle",
+                      [](gui::Ui& ui, float* a) { return gui::drag_angle(ui, *a); });
 }
 VelkoResponsePair drag_angle_tau(const void*, VelkoRegion* r, float* radians) noexcept {
-    return angle(r, radians, 1.0 / (2.0 * std::numbers::pi), "\u03c4", "RegionSlots.drag_angle_tau");
+    return by_address(r, radians, "RegionSlots.drag_angle_tau",
+                      [](gui::Ui& ui, float* a) { return gui::drag_angle_tau(ui, *a); });
 }
 
 VelkoResponsePair image(const void*, VelkoRegion* r, VelkoImageSourceRecord* source) noexcept {
     std::optional<gui::ImageSource> src = image_source_from_record(u(r).ctx(), source);
     if (!src) return box_response(gui::Response{});
     return box_response(gui::image(u(r), *src));
+}
+
+VelkoResponsePair color_edit_button_srgba(const void*, VelkoRegion* r, VelkoColor32* color) noexcept {
+    return by_address(r, color, "RegionSlots.color_edit_button_srgba",
+                      [](gui::Ui& ui, VelkoColor32* c) { return edit_color32(ui, *c); });
+}
+VelkoResponsePair color_edit_button_hsva(const void*, VelkoRegion* r, float* hsva) noexcept {
+    return by_address(r, hsva, "RegionSlots.color_edit_button_hsva", [](gui::Ui& ui, float* c) {
+        gui::Hsva v{c[0], c[1], c[2], c[3]};
+        gui::Response resp = gui::color_edit_button_hsva(ui, v, gui::ColorAlpha::BlendOrAdditive);
+        if (resp.changed) {
+            c[0] = v.h;
+            c[1] = v.s;
+            c[2] = v.v;
+            c[3] = v.a;
+        }
+        return resp;
+    });
+}
+VelkoResponsePair color_edit_button_srgb(const void*, VelkoRegion* r, std::uint8_t* rgb) noexcept {
+    return by_address(r, rgb, "RegionSlots.color_edit_button_srgb",
+                      [](gui::Ui& ui, std::uint8_t* c) { return gui::color_edit_button_srgb(ui, array_at<3>(c)); });
+}
+VelkoResponsePair color_edit_button_rgb(const void*, VelkoRegion* r, float* rgb) noexcept {
+    return by_address(r, rgb, "RegionSlots.color_edit_button_rgb",
+                      [](gui::Ui& ui, float* c) { return gui::color_edit_button_rgb(ui, array_at<3>(c)); });
+}
+VelkoResponsePair color_edit_button_srgba_premultiplied(const void*, VelkoRegion* r, std::uint8_t* rgba) noexcept {
+    return by_address(r, rgba, "RegionSlots.color_edit_button_srgba_premultiplied", [](gui::Ui& ui, std::uint8_t* c) {
+        return gui::color_edit_button_srgba_premultiplied(ui, array_at<4>(c));
+    });
+}
+VelkoResponsePair color_edit_button_srgba_unmultiplied(const void*, VelkoRegion* r, std::uint8_t* rgba) noexcept {
+    return by_address(r, rgba, "RegionSlots.color_edit_button_srgba_unmultiplied", [](gui::Ui& ui, std::uint8_t* c) {
+        return gui::color_edit_button_srgba_unmultiplied(ui, array_at<4>(c));
+    });
+}
+VelkoResponsePair color_edit_button_rgba_premultiplied(const void*, VelkoRegion* r, float* rgba) noexcept {
+    return by_address(r, rgba, "RegionSlots.color_edit_button_rgba_premultiplied", [](gui::Ui& ui, float* c) {
+        return gui::color_edit_button_rgba_premultiplied(ui, array_at<4>(c));
+    });
+}
+VelkoResponsePair color_edit_button_rgba_unmultiplied(const void*, VelkoRegion* r, float* rgba) noexcept {
+    return by_address(r, rgba, "RegionSlots.color_edit_button_rgba_unmultiplied", [](gui::Ui& ui, float* c) {
+        return gui::color_edit_button_rgba_unmultiplied(ui, array_at<4>(c));
+    });
 }
 
 }  // namespace velko::ui::region

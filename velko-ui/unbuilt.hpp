@@ -19,23 +19,6 @@
 #define VELKO_UNBUILT_VelkoRegionSlots_143 VELKO_UI_UNBUILT   // input
 #define VELKO_UNBUILT_VelkoResponseSlots_57 VELKO_UI_UNBUILT  // input
 
-// ---- generic add and colour buttons (the widgets interface)
-#define VELKO_UNBUILT_VelkoRegionSlots_85 VELKO_UI_UNBUILT   // add
-#define VELKO_UNBUILT_VelkoRegionSlots_86 VELKO_UI_UNBUILT   // add_sized
-#define VELKO_UNBUILT_VelkoRegionSlots_87 VELKO_UI_UNBUILT   // put
-#define VELKO_UNBUILT_VelkoRegionSlots_88 VELKO_UI_UNBUILT   // put_scoped
-#define VELKO_UNBUILT_VelkoRegionSlots_89 VELKO_UI_UNBUILT   // add_enabled
-#define VELKO_UNBUILT_VelkoRegionSlots_90 VELKO_UI_UNBUILT   // add_enabled_ui
-#define VELKO_UNBUILT_VelkoRegionSlots_91 VELKO_UI_UNBUILT   // add_visible
-#define VELKO_UNBUILT_VelkoRegionSlots_116 VELKO_UI_UNBUILT  // color_edit_button_srgba
-#define VELKO_UNBUILT_VelkoRegionSlots_117 VELKO_UI_UNBUILT  // color_edit_button_hsva
-#define VELKO_UNBUILT_VelkoRegionSlots_118 VELKO_UI_UNBUILT  // color_edit_button_srgb
-#define VELKO_UNBUILT_VelkoRegionSlots_119 VELKO_UI_UNBUILT  // color_edit_button_rgb
-#define VELKO_UNBUILT_VelkoRegionSlots_120 VELKO_UI_UNBUILT  // color_edit_button_srgba_premultiplied
-#define VELKO_UNBUILT_VelkoRegionSlots_121 VELKO_UI_UNBUILT  // color_edit_button_srgba_unmultiplied
-#define VELKO_UNBUILT_VelkoRegionSlots_122 VELKO_UI_UNBUILT  // color_edit_button_rgba_premultiplied
-#define VELKO_UNBUILT_VelkoRegionSlots_123 VELKO_UI_UNBUILT  // color_edit_button_rgba_unmultiplied
-
 // ---- menus, modal, panels, two-sided row (the menus and panels interface)
 #define VELKO_UNBUILT_VelkoRegionSlots_142 VELKO_UI_UNBUILT   // menu_button
 #define VELKO_UNBUILT_VelkoRegionSlots_161 VELKO_UI_UNBUILT   // modal

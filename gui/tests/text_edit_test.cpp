@@ -14,6 +14,7 @@ using testing::Script;
 Event key(Key k, Modifiers m = {}) { return Event::key_event(k, true, m); }
 const Modifiers kCtrl = Modifiers::ctrl_only();
 const Modifiers kShift = Modifiers::from_triple(false, false, true);
+const Modifiers kCtrlShift{false, true, true, false, true};
 
 struct Outcome {
     std::string text;
@@ -37,6 +38,12 @@ Outcome run(std::string text, const TextEditOptions& o, std::vector<Event> event
 }
 
 TEST(TextEdit, EditingTable) {
+    TextEditOptions five;
+    five.char_limit = 5;
+    TextEditOptions code;
+    code.multiline = true;
+    code.code = true;
+    code.lock_focus = true;
     TextEditOptions single;
     TextEditOptions multi;
     multi.multiline = true;
@@ -97,87 +104,6 @@ TEST(TextEdit, EditingTable) {
          single,
          {key(Key::ArrowLeft, kCtrl), key(Key::ArrowLeft, kCtrl), Event::text_input("_")},
          {"one _two three", "", true, true}},
-    };
-    for (const auto& c : cases) {
-        const Outcome got = run(c.start, c.opts, c.events);
-        EXPECT_EQ(got.text, c.want.text) << c.name;
-        EXPECT_EQ(got.copied, c.want.copied) << c.name;
-        EXPECT_EQ(got.focused, c.want.focused) << c.name;
-        EXPECT_EQ(got.changed, c.want.changed) << c.name;
-    }
-}
-
-TEST(TextEdit, TypingGoesOnlyToTheFocusedEdit) {
-    Script s;
-    std::string a = "a", b = "b";
-    Response ra, rb;
-    auto scene = [&](Ui& ui) {
-        ra = text_edit(ui, a);
-        rb = text_edit(ui, b);
-    };
-    s.ui_pass({}, scene);
-    const Pos2 c = rb.rect.center();
-    s.ui_pass({move(c.x, c.y), press(c.x, c.y)}, scene);
-    s.ui_pass({release(c.x, c.y)}, scene);
-    s.ui_pass({key(Key::End), Event::text_input("!")}, scene);
-    EXPECT_EQ(a, "a");
-    EXPECT_EQ(b, "b!");
-    // Clicking outside gives the focus up.
-    s.ui_pass({move(700, 500), press(700, 500)}, scene);
-    s.ui_pass({release(700, 500), Event::text_input("?")}, scene);
-    EXPECT_EQ(b, "b!");
-    EXPECT_FALSE(rb.has_focus());
-}
-
-const Modifiers kCtrlShift{false, true, true, false, true};
-
-TEST(TextEdit, UndoAndRedoTable) {
-    TextEditOptions single;
-    auto t = [](const char* x) { return Event::text_input(x); };
-    struct Case {
-        const char* name;
-        std::vector<Event> events;
-        Outcome want;
-    } cases[] = {
-        {"typing is one step", {t("a"), t("b"), t("c"), key(Key::Z, kCtrl)}, {"x", "", true, true}},
-        {"redo", {t("a"), t("b"), key(Key::Z, kCtrl), key(Key::Y, kCtrl)}, {"xab", "", true, true}},
-        {"moving the cursor starts a new step",
-         {t("a"), t("b"), key(Key::ArrowLeft), t("c"), key(Key::Z, kCtrl)},
-         {"xab", "", true, true}},
-        {"two undos, then redo twice",
-         {t("a"), t("b"), key(Key::ArrowLeft), t("c"), key(Key::Z, kCtrl), key(Key::Z, kCtrl), key(Key::Y, kCtrl),
-          key(Key::Z, kCtrlShift)},
-         {"xacb", "", true, true}},
-        {"deleting is one step", {key(Key::Backspace), key(Key::Home), key(Key::Z, kCtrl)}, {"x", "", true, true}},
-        {"paste", {Event::paste("zz"), key(Key::Z, kCtrl)}, {"x", "", true, true}},
-        {"cut", {key(Key::A, kCtrl), Event::cut(), key(Key::Z, kCtrl)}, {"x", "x", true, true}},
-        {"nothing to undo", {key(Key::Z, kCtrl)}, {"x", "", true, false}},
-        {"a new edit drops the redo", {t("a"), key(Key::Z, kCtrl), t("b"), key(Key::Y, kCtrl)}, {"xb", "", true, true}},
-    };
-    for (const auto& c : cases) {
-        const Outcome got = run("x", single, c.events);
-        EXPECT_EQ(got.text, c.want.text) << c.name;
-        EXPECT_EQ(got.copied, c.want.copied) << c.name;
-        EXPECT_EQ(got.changed, c.want.changed) << c.name;
-    }
-}
-
-TEST(TextEdit, LimitsTabsAndLineSteps) {
-    TextEditOptions five;
-    five.char_limit = 5;
-    TextEditOptions code;
-    code.multiline = true;
-    code.code = true;
-    code.lock_focus = true;
-    TextEditOptions multi;
-    multi.multiline = true;
-    struct Case {
-        const char* name;
-        std::string start;
-        TextEditOptions opts;
-        std::vector<Event> events;
-        Outcome want;
-    } cases[] = {
         {"a limit of 5 stops typing",
          "",
          five,
@@ -226,6 +152,59 @@ TEST(TextEdit, LimitsTabsAndLineSteps) {
         EXPECT_EQ(got.text, c.want.text) << c.name;
         EXPECT_EQ(got.copied, c.want.copied) << c.name;
         EXPECT_EQ(got.focused, c.want.focused) << c.name;
+        EXPECT_EQ(got.changed, c.want.changed) << c.name;
+    }
+}
+
+TEST(TextEdit, TypingGoesOnlyToTheFocusedEdit) {
+    Script s;
+    std::string a = "a", b = "b";
+    Response ra, rb;
+    auto scene = [&](Ui& ui) {
+        ra = text_edit(ui, a);
+        rb = text_edit(ui, b);
+    };
+    s.ui_pass({}, scene);
+    const Pos2 c = rb.rect.center();
+    s.ui_pass({move(c.x, c.y), press(c.x, c.y)}, scene);
+    s.ui_pass({release(c.x, c.y)}, scene);
+    s.ui_pass({key(Key::End), Event::text_input("!")}, scene);
+    EXPECT_EQ(a, "a");
+    EXPECT_EQ(b, "b!");
+    // Clicking outside gives the focus up.
+    s.ui_pass({move(700, 500), press(700, 500)}, scene);
+    s.ui_pass({release(700, 500), Event::text_input("?")}, scene);
+    EXPECT_EQ(b, "b!");
+    EXPECT_FALSE(rb.has_focus());
+}
+
+TEST(TextEdit, UndoAndRedoTable) {
+    TextEditOptions single;
+    auto t = [](const char* x) { return Event::text_input(x); };
+    struct Case {
+        const char* name;
+        std::vector<Event> events;
+        Outcome want;
+    } cases[] = {
+        {"typing is one step", {t("a"), t("b"), t("c"), key(Key::Z, kCtrl)}, {"x", "", true, true}},
+        {"redo", {t("a"), t("b"), key(Key::Z, kCtrl), key(Key::Y, kCtrl)}, {"xab", "", true, true}},
+        {"moving the cursor starts a new step",
+         {t("a"), t("b"), key(Key::ArrowLeft), t("c"), key(Key::Z, kCtrl)},
+         {"xab", "", true, true}},
+        {"two undos, then redo twice",
+         {t("a"), t("b"), key(Key::ArrowLeft), t("c"), key(Key::Z, kCtrl), key(Key::Z, kCtrl), key(Key::Y, kCtrl),
+          key(Key::Z, kCtrlShift)},
+         {"xacb", "", true, true}},
+        {"deleting is one step", {key(Key::Backspace), key(Key::Home), key(Key::Z, kCtrl)}, {"x", "", true, true}},
+        {"paste", {Event::paste("zz"), key(Key::Z, kCtrl)}, {"x", "", true, true}},
+        {"cut", {key(Key::A, kCtrl), Event::cut(), key(Key::Z, kCtrl)}, {"x", "x", true, true}},
+        {"nothing to undo", {key(Key::Z, kCtrl)}, {"x", "", true, false}},
+        {"a new edit drops the redo", {t("a"), key(Key::Z, kCtrl), t("b"), key(Key::Y, kCtrl)}, {"xb", "", true, true}},
+    };
+    for (const auto& c : cases) {
+        const Outcome got = run("x", single, c.events);
+        EXPECT_EQ(got.text, c.want.text) << c.name;
+        EXPECT_EQ(got.copied, c.want.copied) << c.name;
         EXPECT_EQ(got.changed, c.want.changed) << c.name;
     }
 }

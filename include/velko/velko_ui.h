@@ -13,5 +13,6 @@
 #include "velko/ui/response.h"
 #include "velko/ui/region.h"
 #include "velko/ui/painter.h"
+#include "velko/ui/widgets.h"
 
 #endif /* VELKO_UI_H */

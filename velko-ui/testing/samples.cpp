@@ -71,6 +71,63 @@ Samples::Samples(VelkoRegion* region, VelkoResponseBox* box, VelkoPainterBox* pa
     builder_.sense_tag = VELKO_ABSENT;
 }
 
+VelkoWidgetRecord* Samples::widget(std::uint32_t kind) {
+    VelkoWidgetRecord& w = widget_;
+    std::memset(static_cast<void*>(&w), 0, sizeof w);
+    w.kind = kind;
+    switch (kind) {
+        case VELKO_WIDGET_BUTTON: {
+            VelkoButtonRecord& b = w.as.button;
+            b.text = velko_text_borrowed("Button", 6);
+            b.stroke.tag = b.fill.tag = b.corner_radius.tag = b.frame.tag = VELKO_ABSENT;
+            break;
+        }
+        case VELKO_WIDGET_CHECKBOX: w.as.checkbox.text = velko_text_borrowed("Box", 3); break;
+        case VELKO_WIDGET_COLOR_BUTTON: w.as.color_button.color = &color_; break;
+        case VELKO_WIDGET_DRAG_VALUE: w.as.drag_value = velko_drag_value_record(VELKO_NUMERIC_F64, &number_); break;
+        case VELKO_WIDGET_IMAGE: {
+            VelkoImageRecord& im = w.as.image;
+            im.source.kind = VELKO_IMAGE_TEXTURE;
+            im.source.as.texture = {1, 0, 5, {32, 16}};
+            im.uv = {{0, 0}, {1, 1}};
+            im.rotation_tag = im.alt_text.tag = im.show_loading_spinner.tag = VELKO_ABSENT;
+            im.tint = {255, 255, 255, 255};
+            im.fit = VELKO_IMAGE_FIT_ORIGINAL;
+            im.fit_x = im.fit_y = 1;
+            im.max_size = {INFINITY, INFINITY};
+            im.keep_aspect_ratio = 1;
+            break;
+        }
+        case VELKO_WIDGET_LABEL: {
+            VelkoLabelRecord& l = w.as.label;
+            l.text = velko_text_borrowed("Label", 5);
+            l.wrap_mode.tag = l.halign.tag = l.sense.tag = l.selectable.tag = VELKO_ABSENT;
+            l.show_tooltip_when_elided = 1;
+            break;
+        }
+        case VELKO_WIDGET_LINK: w.as.link.text = velko_text_borrowed("Link", 4); break;
+        case VELKO_WIDGET_PROGRESS_BAR: {
+            VelkoProgressBarRecord& p = w.as.progress_bar;
+            p.text_tag = p.desired_height.tag = VELKO_ABSENT;
+            p.desired_width = {VELKO_PRESENT, {}, 120.0f};
+            p.progress = 0.5f;
+            break;
+        }
+        case VELKO_WIDGET_RADIO: w.as.radio.text = velko_text_borrowed("Radio", 5); break;
+        case VELKO_WIDGET_SEPARATOR: w.as.separator.spacing.tag = w.as.separator.orientation.tag = VELKO_ABSENT; break;
+        case VELKO_WIDGET_SHORTCUT_PICKER:
+            w.as.shortcut_picker.shortcut = &shortcut_;
+            w.as.shortcut_picker.id = 0x9999;
+            w.as.shortcut_picker.corner_radius.tag = VELKO_ABSENT;
+            break;
+        case VELKO_WIDGET_SLIDER: w.as.slider = velko_slider_record(VELKO_NUMERIC_F64, &number_, 0, 1); break;
+        case VELKO_WIDGET_SPINNER: w.as.spinner.size.tag = w.as.spinner.color.tag = VELKO_ABSENT; break;
+        case VELKO_WIDGET_TEXT_EDIT: w.as.text_edit = velko_text_edit_record(&string_, 0); break;
+        default: break;
+    }
+    return &w;
+}
+
 Samples::~Samples() {
     if (string_.vtable) string_.vtable->destroy(&string_);
 }

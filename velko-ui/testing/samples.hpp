@@ -36,6 +36,8 @@ public:
 
     template <class T>
     T get();
+    // A record of `kind` over this object's values, every option absent (other kinds: the bare kind).
+    VelkoWidgetRecord* widget(std::uint32_t kind);
 
     SampleCalls calls;
 
@@ -85,6 +87,9 @@ private:
     VelkoVec vec_{};
     VelkoLayoutJobRecord job_{};
     VelkoTextLayoutHandle handle_{};
+    VelkoWidgetRecord widget_{};
+    VelkoShortcutRecord shortcut_{76, 0, 1, 1, 0};
+    double number_ = 0.5;
 };
 
 template <class T>
@@ -196,6 +201,8 @@ T Samples::get() {
         return &builder_;
     else if constexpr (std::is_same_v<T, const VelkoVisualTransformRecord*>)
         return &transform_;
+    else if constexpr (std::is_same_v<T, VelkoWidgetRecord*>)
+        return widget(VELKO_WIDGET_LABEL);
     // Records of interfaces not in this host yet: their slots do not read them.
     else if constexpr (std::is_pointer_v<T> && !IsComplete<std::remove_cv_t<std::remove_pointer_t<T>>>::value)
         return nullptr;

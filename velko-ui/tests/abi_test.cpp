@@ -438,3 +438,52 @@ TEST(AbiValues, PainterSlotsFromATableOfCases) {
     });
     EXPECT_EQ(live_text_layouts(), texts_before);
 }
+
+TEST(AbiValues, EveryWidgetKindThroughEveryGenericAdd) {
+    Script script;
+    const std::size_t boxes_before = live_response_boxes();
+    script.ui_pass({}, [&](gui::Ui& root) {
+        const VelkoRegionSlots* t = region_slots();
+        VelkoRegion* r = region_of(root);
+        Samples s(r);
+        auto check = [&](const AbiResult& res, const std::string& who) -> gui::Response {
+            EXPECT_TRUE(res.stack_balanced()) << who;
+            EXPECT_TRUE(res.callee_saved_kept()) << who;
+            EXPECT_TRUE(res.x87_empty()) << who;
+            EXPECT_EQ(res.regs.eax, std::uint32_t(std::uintptr_t(response_slots()))) << who;
+            const VelkoResponse box = velko_response(VelkoResponsePair(res.edx_eax()));
+            const gui::Response* g = unbox(box.box);
+            EXPECT_NE(g, nullptr) << who;
+            const gui::Response out = g ? *g : gui::Response{};
+            release_result(box);
+            return out;
+        };
+        for (std::uint32_t k = 0; k <= VELKO_WIDGET_TEXT_EDIT; ++k) {
+            const gui::Response a = check(abi_call(t->add, kTableWord, r, s.widget(k)), "add " + std::to_string(k));
+            EXPECT_GT(a.rect.width(), 0.0f) << k;
+            // A byte flag with garbage above it: only the low byte counts.
+            const gui::Response off =
+                check(abi_call_raw(slot_info(89, "add_enabled", t->add_enabled, true),
+                                   {std::uint32_t(std::uintptr_t(kTableWord)), std::uint32_t(std::uintptr_t(r)),
+                                    0xabcdef00u, std::uint32_t(std::uintptr_t(s.widget(k)))}),
+                      "add_enabled " + std::to_string(k));
+            EXPECT_FALSE(off.enabled) << k;
+            check(abi_call(t->add_visible, kTableWord, r, std::uint8_t(0), s.widget(k)), "add_visible");
+        }
+        const gui::Response sized =
+            check(abi_call(t->add_sized, kTableWord, r, 150.0f, 40.0f, s.widget(VELKO_WIDGET_BUTTON)), "add_sized");
+        EXPECT_EQ(sized.rect.size(), gui::Vec2(150, 40));
+        const VelkoRect place{{300, 300}, {400, 340}};
+        const gui::Pos2 before = root.next_widget_position();
+        check(abi_call(t->put, kTableWord, r, &place, s.widget(VELKO_WIDGET_BUTTON)), "put");
+        EXPECT_EQ(root.next_widget_position(), before);
+        const gui::Response scoped =
+            check(abi_call(t->put_scoped, kTableWord, r, &place, s.widget(VELKO_WIDGET_BUTTON)), "put_scoped");
+        EXPECT_EQ(scoped.rect.min.x, 300.0f);
+        EXPECT_NE(root.next_widget_position(), before);
+        const VelkoCallbackRecord content{&s.calls, &sample_content, nullptr};
+        check(abi_call(t->add_enabled_ui, kTableWord, r, std::uint8_t(0), &content), "add_enabled_ui");
+        EXPECT_EQ(s.calls.content, 1);
+    });
+    EXPECT_EQ(live_response_boxes(), boxes_before);
+}
