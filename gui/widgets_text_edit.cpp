@@ -213,6 +213,8 @@ Response text_edit(Ui& ui, TextBuffer& buf, const TextEditOptions& o) {
     const bool focused = ctx.has_focus(id) && active;
     if (focused && !st.had_focus && !resp.is_pointer_button_down_on && o.cursor_at_end)
         st.cursor = CCursorRange::one(n);
+    // A field that kept Tab for itself gives it back when it loses the focus.
+    if (st.had_focus && !focused && o.lock_focus) ctx.set_focus_lock(false);
     st.had_focus = focused;
     if (focused) {
         ctx.set_focus_lock(o.lock_focus);

@@ -399,5 +399,32 @@ TEST(TextEdit, EditsAForeignBufferInPlaceAndReadOnlyOnesNotAtAll) {
     EXPECT_FALSE(r.changed);
 }
 
+TEST(TextEdit, ACodeEditorGivesTabBackWhenItLosesTheFocus) {
+    Script s;
+    std::string code = "x";
+    TextEditOptions ce;
+    ce.multiline = true;
+    ce.lock_focus = true;
+    Response rc, rb;
+    auto scene = [&](Ui& ui) {
+        rc = text_edit(ui, code, ce);
+        rb = button(ui, "next");
+    };
+    s.ui_pass({}, scene);
+    const Pos2 c = rc.rect.center(), b = rb.rect.center();
+    s.ui_pass({move(c.x, c.y), press(c.x, c.y)}, scene);
+    s.ui_pass({release(c.x, c.y)}, scene);
+    s.ui_pass({key(Key::End, kCtrl), key(Key::Tab)}, scene);
+    EXPECT_EQ(code, "x\t");
+    s.ui_pass({move(b.x, b.y), press(b.x, b.y)}, scene);
+    s.ui_pass({release(b.x, b.y)}, scene);
+    EXPECT_TRUE(rb.has_focus());
+    // From the button, Tab moves the focus on (round to the code editor).
+    s.ui_pass({key(Key::Tab)}, scene);
+    s.ui_pass({}, scene);
+    EXPECT_TRUE(rc.has_focus());
+    EXPECT_EQ(code, "x\t");
+}
+
 }  // namespace
 }  // namespace velko::gui
