@@ -194,6 +194,43 @@ static void VELKO_CALL overlay_ui(const VelkoRegionView* view, const VelkoHostCo
     R = view->region;
     ++frames;
 
+    /* first, where a test can reach them: the fields and the shortcut picker, watched */
+    {
+        VelkoResponse r = keep(T->text_edit_singleline(T, R, &field_text));
+        ++responses;
+        r.table->rect(&field_rect, r.table, r.box);
+        if (r.table->changed(r.table, r.box))
+            say("[widgets] field text %.*s grows %ld own %d", (int)field_text.len, field_text.ptr, field_grows,
+                field_text.vtable == &field_table);
+        r.table->drop(r.table, r.box);
+    }
+    w = widget(VELKO_WIDGET_SHORTCUT_PICKER);
+    {
+        VelkoResponse r = keep(T->add(T, R, &w));
+        ++responses;
+        r.table->rect(&picker_rect, r.table, r.box);
+        if (r.table->changed(r.table, r.box)) {
+            ++picked_changes;
+            unset = 0;
+            say("[widgets] shortcut %u alt %u ctrl %u shift %u", (unsigned)picked.key, picked.alt, picked.ctrl,
+                picked.shift);
+        }
+        r.table->drop(r.table, r.box);
+    }
+    w = widget(VELKO_WIDGET_TEXT_EDIT);
+    {
+        VelkoResponse r = keep(T->add(T, R, &w));
+        ++responses;
+        r.table->rect(&record_rect, r.table, r.box);
+        if (r.table->changed(r.table, r.box)) say("[widgets] record text %.*s", (int)record_text.len, record_text.ptr);
+        r.table->drop(r.table, r.box);
+    }
+    if (frames == 2)
+        say("[widgets] at field %d %d picker %d %d record %d %d", (int)field_rect.min.x + 20,
+            (int)(field_rect.min.y + field_rect.max.y) / 2, (int)(picker_rect.min.x + picker_rect.max.x) / 2,
+            (int)(picker_rect.min.y + picker_rect.max.y) / 2, (int)record_rect.min.x + 20,
+            (int)(record_rect.min.y + record_rect.max.y) / 2);
+
     /* the widget slots */
     t = text("label");
     drop(T->label(T, R, &t));
@@ -213,13 +250,6 @@ static void VELKO_CALL overlay_ui(const VelkoRegionView* view, const VelkoHostCo
     drop(T->weak(T, R, &rt));
     t = text("link");
     drop(T->link(T, R, &t));
-    {
-        VelkoResponse r = keep(T->text_edit_singleline(T, R, &field_text));
-        ++responses;
-        r.table->rect(&field_rect, r.table, r.box);
-        if (r.table->changed(r.table, r.box)) say("[widgets] field text %.*s", (int)field_text.len, field_text.ptr);
-        r.table->drop(r.table, r.box);
-    }
     drop(T->text_edit_multiline(T, R, &notes));
     drop(T->code_editor(T, R, &code));
     t = text("button");
@@ -251,27 +281,11 @@ static void VELKO_CALL overlay_ui(const VelkoRegionView* view, const VelkoHostCo
     drop(T->color_edit_button_rgba_premultiplied(T, R, rgba_pre));
     drop(T->color_edit_button_rgba_unmultiplied(T, R, rgba_un));
 
-    /* every kind through add; the shortcut picker and the limited field are watched */
+    /* every kind through add */
     for (k = 0; k <= VELKO_WIDGET_TEXT_EDIT; ++k) {
-        VelkoResponse r;
+        if (k == VELKO_WIDGET_SHORTCUT_PICKER || k == VELKO_WIDGET_TEXT_EDIT) continue; /* shown first */
         w = widget(k);
-        r = keep(T->add(T, R, &w));
-        ++responses;
-        if (k == VELKO_WIDGET_SHORTCUT_PICKER) {
-            r.table->rect(&picker_rect, r.table, r.box);
-            if (r.table->changed(r.table, r.box)) {
-                ++picked_changes;
-                unset = 0;
-                say("[widgets] shortcut %u alt %u ctrl %u shift %u", (unsigned)picked.key, picked.alt, picked.ctrl,
-                    picked.shift);
-            }
-        }
-        if (k == VELKO_WIDGET_TEXT_EDIT) {
-            r.table->rect(&record_rect, r.table, r.box);
-            if (r.table->changed(r.table, r.box))
-                say("[widgets] record text %.*s", (int)record_text.len, record_text.ptr);
-        }
-        r.table->drop(r.table, r.box);
+        drop(T->add(T, R, &w));
     }
     /* the other generic adds */
     w = widget(VELKO_WIDGET_DRAG_VALUE);
