@@ -124,6 +124,23 @@ TEST(ImageLoader, FailuresCarryTheirReason) {
     }
 }
 
+// The device's texture side, set once by the renderer, bounds every later
+// decode: an image wider is refused before it is decoded, an SVG drawn
+// larger than it too.
+TEST(ImageLoader, LimitsRefuseImagesBeyondTheTextureSide) {
+    velko::gui::testing::Script s;
+    s.ctx->loaders().set_limits(ImageLimits::for_texture_side(16));
+    s.ctx->include_bytes("bytes://wide.png", png_of(20, 10));
+    s.ctx->include_bytes("bytes://fits.png", png_of(16, 16));
+    s.ctx->include_bytes("bytes://shape.svg", bytes_of(kSvg));
+    EXPECT_TRUE(wait_for(*s.ctx, "bytes://fits.png").is_ready());
+    for (const char* uri : {"bytes://wide.png", "bytes://shape.svg"}) {
+        TexturePoll p = wait_for(*s.ctx, uri);
+        ASSERT_TRUE(p.is_failed()) << uri;
+        EXPECT_NE(p.error.find("16 pixels a side"), std::string::npos) << uri << ": " << p.error;
+    }
+}
+
 TEST(ImageLoader, WebFetcherRunsOffTheCallingThread) {
     velko::gui::testing::Script s;
     std::atomic<int> calls{0};
