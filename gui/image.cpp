@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -112,9 +113,16 @@ bool jpeg_huffman_tables_fit(std::span<const std::uint8_t> b) {
     return true;
 }
 
-// Where a PNM's pixel data starts, read as stb_image reads its header: the
-// character after the last number is taken with it.
-std::size_t pnm_data_offset(std::span<const std::uint8_t> b) {
+// A PNM header read as stb_image reads it: where the pixel data starts (the
+// character after the last number is taken with it), and whether a number
+// is too large for the decoder's int, which it would overflow.
+struct PnmHeader {
+    std::size_t data_offset = 0;
+    bool numbers_fit = true;
+};
+
+PnmHeader read_pnm_header(std::span<const std::uint8_t> b) {
+    PnmHeader out;
     std::size_t i = 2;
     auto at_end = [&] { return i >= b.size(); };
     auto next = [&] { return at_end() ? '\0' : char(b[i++]); };
@@ -128,7 +136,12 @@ std::size_t pnm_data_offset(std::span<const std::uint8_t> b) {
         }
     };
     auto number = [&] {
-        while (!at_end() && c >= '0' && c <= '9') c = next();
+        std::int64_t value = 0;
+        while (!at_end() && c >= '0' && c <= '9') {
+            value = value * 10 + (c - '0');
+            if (value > std::numeric_limits<int>::max()) out.numbers_fit = false, value = 0;
+            c = next();
+        }
     };
     skip();
     number();
@@ -136,7 +149,8 @@ std::size_t pnm_data_offset(std::span<const std::uint8_t> b) {
     number();
     skip();
     number();
-    return i;
+    out.data_offset = i;
+    return out;
 }
 
 // Bytes per pixel of the buffer stb_image decodes into (RGBA): 8-bit formats
@@ -156,6 +170,9 @@ Decoded<RgbaImage> decode_raster_rgba(std::span<const std::uint8_t> bytes, const
     if (!jpeg_huffman_tables_fit(bytes)) return R::failure("JPEG has a Huffman table of more than 256 codes");
     const auto cleaned = without_empty_idat(bytes);
     if (cleaned) bytes = *cleaned;
+    const bool pnm = bytes.size() > 2 && bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '6');
+    const PnmHeader pnm_header = pnm ? read_pnm_header(bytes) : PnmHeader{};
+    if (!pnm_header.numbers_fit) return R::failure("PNM header has a number too large");
     const int len = int(bytes.size());
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &comp)) return R::failure(stbi_failure_reason());
@@ -164,13 +181,10 @@ Decoded<RgbaImage> decode_raster_rgba(std::span<const std::uint8_t> bytes, const
     // stb_image widens a 16-bit PNM's channels as if its samples were 8-bit,
     // then reads the result as 16-bit samples, past its end: such a file is
     // decoded in its own channels (1 or 3) and widened here.
-    const bool pnm16 = len > 2 && bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '6') &&
-                       stbi_is_16_bit_from_memory(bytes.data(), len) && (comp == 1 || comp == 3);
-
+    const bool pnm16 = pnm && stbi_is_16_bit_from_memory(bytes.data(), len) && (comp == 1 || comp == 3);
     // Nor does it notice a PNM cut short: its pixels would be whatever the buffer held.
-    const bool pnm = len > 2 && bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '6');
     if (pnm &&
-        bytes.size() - pnm_data_offset(bytes) < std::size_t(w) * std::size_t(h) * std::size_t(comp) * (pnm16 ? 2 : 1))
+        bytes.size() - pnm_header.data_offset < std::size_t(w) * std::size_t(h) * std::size_t(comp) * (pnm16 ? 2 : 1))
         return R::failure("PNM image data is cut short");
     const int want = pnm16 ? comp : 4;
     int dw = 0, dh = 0, got = 0;

@@ -86,6 +86,7 @@ TEST(HostileFiles, ImagesAreRefusedOrDrawnRight) {
         {"jpeg_dht_after_padding.jpg", "Huffman table of more than 256 codes"},  // bytes before the marker
         // A 16-bit PNM, cut short, that the decoder would widen past its buffer.
         {"pnm16_truncated_widen.ppm", "cut short"},
+        {"pnm_header_int_overflow.ppm", "number too large"},
         // Vertices far outside the canvas are clipped to it, not dropped.
         {"svg_far_vertex_not_drawn.svg", nullptr, 10, 10,
          [](const ColorImage& img) {
