@@ -78,9 +78,12 @@ std::optional<std::vector<std::uint8_t>> without_empty_idat(std::span<const std:
 // are followed as the decoder does: segments skipped by their length, bytes
 // between them skipped, scan data run through to the next marker.
 bool jpeg_huffman_tables_fit(std::span<const std::uint8_t> b) {
-    if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return true;                  // not a JPEG
+    // A JPEG to the decoder: fill bytes (0xFF), then the start-of-image marker.
+    std::size_t pos = 0;
+    while (pos + 1 < b.size() && b[pos] == 0xFF && b[pos + 1] == 0xFF) ++pos;
+    if (b.size() < 2 || b[0] != 0xFF || pos + 1 >= b.size() || b[pos + 1] != 0xD8) return true;
+    pos += 2;
     auto at = [&](std::size_t i) -> unsigned { return i < b.size() ? b[i] : 0u; };  // the decoder reads 0 past the end
-    std::size_t pos = 2;
     while (pos + 1 < b.size()) {
         if (b[pos] != 0xFF) {  // the decoder skips what stands between segments
             ++pos;

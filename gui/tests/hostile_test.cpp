@@ -83,7 +83,8 @@ TEST(HostileFiles, ImagesAreRefusedOrDrawnRight) {
         {"png_idat_null_memcpy.png", "PNG"},
         // Code counts that overrun the decoder's Huffman table.
         {"jpeg_dht_over_256_codes.jpg", "Huffman table of more than 256 codes"},
-        {"jpeg_dht_after_padding.jpg", "Huffman table of more than 256 codes"},  // bytes before the marker
+        {"jpeg_dht_after_padding.jpg", "Huffman table of more than 256 codes"},     // bytes before the marker
+        {"jpeg_dht_after_fill_bytes.jpg", "Huffman table of more than 256 codes"},  // 0xFF before the start
         // A 16-bit PNM, cut short, that the decoder would widen past its buffer.
         {"pnm16_truncated_widen.ppm", "cut short"},
         {"pnm_header_int_overflow.ppm", "number too large"},
