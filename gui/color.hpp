@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <cstdint>
 
 namespace velko::gui {
@@ -101,6 +102,30 @@ inline constexpr Color32 Color32::LIGHT_BLUE{0xAD, 0xD8, 0xE6, 255};
 inline constexpr Color32 Color32::GOLD{255, 215, 0, 255};
 // Loud colour for "set me later" fills, never meant to be seen.
 inline constexpr Color32 Color32::PLACEHOLDER{64, 254, 0, 128};
+
+// An optional colour that keeps its colour while unset: a style setting that
+// is switched off and on again comes back with the colour it had, and the
+// plug-in interface hands the stored colour back whether or not it is set.
+class OptionalColor {
+public:
+    constexpr OptionalColor() = default;
+    constexpr OptionalColor(std::nullopt_t) {}
+    constexpr OptionalColor(Color32 c) : color_(c), set_(true) {}
+    constexpr OptionalColor(Color32 c, bool set) : color_(c), set_(set) {}
+
+    constexpr bool has_value() const { return set_; }
+    constexpr explicit operator bool() const { return set_; }
+    constexpr Color32 operator*() const { return color_; }
+    constexpr Color32 value_or(Color32 fallback) const { return set_ ? color_ : fallback; }
+    // The colour last stored, meaningful only while set.
+    constexpr Color32 stored() const { return color_; }
+    constexpr void reset() { set_ = false; }
+    constexpr bool operator==(const OptionalColor&) const = default;
+
+private:
+    Color32 color_;
+    bool set_ = false;
+};
 
 // Linear, premultiplied RGBA in 0..1 (alpha 0 = additive).
 struct Rgba {

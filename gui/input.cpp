@@ -410,6 +410,9 @@ void InputState::begin_pass(RawInput raw, const InputOptions& opts) {
     first_pass_ = false;
     stable_dt = unstable_dt <= 0.1f ? unstable_dt : predicted_dt;
     if (raw.screen_rect && raw.screen_rect->is_finite() && !raw.screen_rect->is_empty()) screen_rect = *raw.screen_rect;
+    auto inset = [](float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; };
+    safe_area_insets = {inset(raw.safe_area_insets.left), inset(raw.safe_area_insets.right),
+                        inset(raw.safe_area_insets.top), inset(raw.safe_area_insets.bottom)};
     pixels_per_point = raw.pixels_per_point > 0.0f && std::isfinite(raw.pixels_per_point) ? raw.pixels_per_point : 1.0f;
     max_texture_side = raw.max_texture_side ? raw.max_texture_side : 2048;
     focused = raw.focused;

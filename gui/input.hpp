@@ -237,10 +237,17 @@ private:
     }
 };
 
+// Edges of the screen the platform keeps for itself (a notch, a task bar), in points.
+struct SafeAreaInsets {
+    float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+    bool operator==(const SafeAreaInsets&) const = default;
+};
+
 // What the platform collected since the last frame.
 struct RawInput {
     std::optional<Rect> screen_rect;  // absent: keep the last one
-    std::optional<double> time;       // seconds; absent: last time + predicted_dt
+    SafeAreaInsets safe_area_insets;
+    std::optional<double> time;  // seconds; absent: last time + predicted_dt
     float predicted_dt = 1.0f / 60.0f;
     float pixels_per_point = 1.0f;
     std::size_t max_texture_side = 2048;
@@ -346,6 +353,7 @@ public:
 
     PointerState pointer;
     Rect screen_rect = Rect::from_min_size({0, 0}, {10000, 10000});
+    SafeAreaInsets safe_area_insets;
     double time = 0.0;
     float unstable_dt = 1.0f / 60.0f;
     float predicted_dt = 1.0f / 60.0f;
@@ -361,6 +369,11 @@ public:
     float rotation = 0.0f;
     double last_scroll_time = -1e9;
 
+    // The screen without its safe-area insets.
+    Rect content_rect() const {
+        return {{screen_rect.min.x + safe_area_insets.left, screen_rect.min.y + safe_area_insets.top},
+                {screen_rect.max.x - safe_area_insets.right, screen_rect.max.y - safe_area_insets.bottom}};
+    }
     float points_per_pixel() const { return 1.0f / pixels_per_point; }
     bool is_scrolling() const { return smooth_scroll_delta != Vec2::zero() || unprocessed_scroll_ != Vec2::zero(); }
     float time_since_last_scroll() const { return float(time - last_scroll_time); }

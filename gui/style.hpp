@@ -167,15 +167,15 @@ enum class CursorIcon : std::uint8_t {
 struct Visuals {
     bool dark_mode = true;
     TextOptions text_options;
-    std::optional<Color32> override_text_color;
+    OptionalColor override_text_color;
     float weak_text_alpha = 0.6f;
-    std::optional<Color32> weak_text_color;
+    OptionalColor weak_text_color;
     Widgets widgets;
     Selection selection;
     Color32 hyperlink_color;
     Color32 faint_bg_color;
     Color32 extreme_bg_color;
-    std::optional<Color32> text_edit_bg_color;
+    OptionalColor text_edit_bg_color;
     Color32 code_bg_color;
     Color32 warn_fg_color;
     Color32 error_fg_color;

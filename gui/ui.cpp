@@ -38,8 +38,14 @@ Ui::Ui(Ui& parent, const UiBuilder& b)
 
 Style& Ui::style_mut() {
     // Copy on first write while anyone else (parent, context, sibling) holds it.
-    if (style_.use_count() != 1) style_ = std::make_shared<Style>(*style_);
+    const bool kept = std::find(kept_styles_.begin(), kept_styles_.end(), style_) != kept_styles_.end();
+    if (style_.use_count() != (kept ? 2 : 1)) style_ = std::make_shared<Style>(*style_);
     return const_cast<Style&>(*style_);
+}
+
+void Ui::keep_style_alive() {
+    if (std::find(kept_styles_.begin(), kept_styles_.end(), style_) == kept_styles_.end())
+        kept_styles_.push_back(style_);
 }
 
 void Ui::disable() {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "gui/context.hpp"
 #include "gui/layout.hpp"
@@ -72,6 +73,10 @@ public:
     Style& style_mut();
     void set_style(std::shared_ptr<const Style> s) { style_ = std::move(s); }
     void reset_style() { style_ = ctx_->style(); }
+    // Keeps the current style object alive as long as this region, so that
+    // references into it stay valid across set_style, reset_style and the
+    // copy a later style_mut may make. Keeping does not count as sharing.
+    void keep_style_alive();
     const Spacing& spacing() const { return style_->spacing; }
     Spacing& spacing_mut() { return style_mut().spacing; }
     const Visuals& visuals() const { return style_->visuals; }
@@ -325,6 +330,7 @@ private:
     Id id_;
     std::uint64_t auto_id_ = 0;
     std::shared_ptr<const Style> style_;
+    std::vector<std::shared_ptr<const Style>> kept_styles_;
     Painter painter_;  // layer, clip, fade and opacity of what this region paints
     Placer placer_;
     bool enabled_ = true;

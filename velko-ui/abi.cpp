@@ -24,6 +24,11 @@ void log_unbuilt(const char* table, const char* slot, unsigned index) {
                            ") is not available in this version of the manager; it does nothing");
 }
 
+void log_read_only(const char* table, const char* slot) {
+    log::error(kLogUi, std::string(table) + "." + slot +
+                           ": this view is read-only (it came from a slot without _mut); the write is ignored");
+}
+
 std::optional<gui::Rect> rect_arg(const VelkoRect* r, const char* slot) {
     if (!r) {
         log_once(std::string(slot) + ": no rectangle given (address 0), nothing done");

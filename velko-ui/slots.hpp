@@ -37,6 +37,14 @@
      (Ret name Params noexcept;))
 #define VELKO_UI_DECLARE_SLOTS(LIST, Table) LIST(VELKO_UI_DECLARE_SLOT, Table)
 #define VELKO_UI_TABLE_ENTRY(ns, index, name, Ret, Params) ns::name,
+// The read-only twin of a view table: every slot without a result ignores
+// the write (one log line naming it), every other slot is ns::name. Declare
+// ns as a namespace that brings in the writable table's functions with
+// `using namespace` and declares its own only for the slots that hand out
+// views (so that they hand out read-only views again), plus
+// `inline constexpr SlotName kTable{"XSlots"};` for the log line.
+#define VELKO_UI_READONLY_ENTRY(ns, index, name, Ret, Params) \
+    ::velko::ui::read_only_entry<ns::kTable, #name>(&ns::name),
 
 namespace velko::ui {
 
@@ -69,6 +77,30 @@ struct IsComplete<T, std::void_t<decltype(sizeof(T))>> : std::true_type {};
 template <class T>
 void fill_unbuilt(T* out) {
     if constexpr (IsComplete<T>::value) std::memset(static_cast<void*>(out), 0, sizeof(T));
+}
+
+void log_read_only(const char* table, const char* slot);
+
+template <class Fn, SlotName Table, SlotName Name>
+struct ReadOnlyWrite;
+
+template <class... A, SlotName Table, SlotName Name>
+struct ReadOnlyWrite<void (*)(A...) noexcept, Table, Name> {
+    static void call(A...) noexcept {
+        static bool logged = false;
+        if (!logged) {
+            logged = true;
+            log_read_only(Table.text, Name.text);
+        }
+    }
+};
+
+template <SlotName Table, SlotName Name, class R, class... A>
+constexpr auto read_only_entry(R (*fn)(A...) noexcept) {
+    if constexpr (std::is_void_v<R>)
+        return &ReadOnlyWrite<R (*)(A...) noexcept, Table, Name>::call;
+    else
+        return fn;
 }
 
 template <class R, class... A>

@@ -5,19 +5,6 @@
 
 #define VELKO_UI_UNBUILT ~, 1
 
-// ---- style, spacing, interaction and visuals views; input (the views interface)
-#define VELKO_UNBUILT_VelkoRegionSlots_3 VELKO_UI_UNBUILT     // style
-#define VELKO_UNBUILT_VelkoRegionSlots_4 VELKO_UI_UNBUILT     // style_mut
-#define VELKO_UNBUILT_VelkoRegionSlots_5 VELKO_UI_UNBUILT     // get_style
-#define VELKO_UNBUILT_VelkoRegionSlots_6 VELKO_UI_UNBUILT     // set_style
-#define VELKO_UNBUILT_VelkoRegionSlots_8 VELKO_UI_UNBUILT     // spacing
-#define VELKO_UNBUILT_VelkoRegionSlots_9 VELKO_UI_UNBUILT     // spacing_mut
-#define VELKO_UNBUILT_VelkoRegionSlots_10 VELKO_UI_UNBUILT    // interaction
-#define VELKO_UNBUILT_VelkoRegionSlots_11 VELKO_UI_UNBUILT    // interaction_mut
-#define VELKO_UNBUILT_VelkoRegionSlots_12 VELKO_UI_UNBUILT    // visuals
-#define VELKO_UNBUILT_VelkoRegionSlots_13 VELKO_UI_UNBUILT    // visuals_mut
-#define VELKO_UNBUILT_VelkoRegionSlots_143 VELKO_UI_UNBUILT   // input
-#define VELKO_UNBUILT_VelkoResponseSlots_57 VELKO_UI_UNBUILT  // input
 
 // ---- menus, modal, panels, two-sided row (the menus and panels interface)
 #define VELKO_UNBUILT_VelkoRegionSlots_142 VELKO_UI_UNBUILT   // menu_button

@@ -9,6 +9,8 @@
 
 #include "velko/ui/base.h"
 #include "velko/ui/text.h"
+#include "velko/ui/input.h"
+#include "velko/ui/style.h"
 #include "velko/ui/containers.h"
 #include "velko/ui/response.h"
 #include "velko/ui/region.h"

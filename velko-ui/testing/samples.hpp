@@ -14,6 +14,7 @@
 #include "velko-ui/response.hpp"
 #include "velko-ui/slots.hpp"
 #include "velko-ui/text_layout.hpp"
+#include "velko-ui/testing/view_samples.hpp"
 #include "velko/velko_ui.h"
 
 namespace velko::ui::testing {
@@ -90,6 +91,7 @@ private:
     VelkoWidgetRecord widget_{};
     VelkoShortcutRecord shortcut_{76, 0, 1, 1, 0};
     double number_ = 0.5;
+    ViewSamples views_;
 };
 
 template <class T>
@@ -203,6 +205,8 @@ T Samples::get() {
         return &transform_;
     else if constexpr (std::is_same_v<T, VelkoWidgetRecord*>)
         return widget(VELKO_WIDGET_LABEL);
+    else if constexpr (ViewSamples::kHas<T>)
+        return views_.template get<T>(reinterpret_cast<gui::Ui*>(region_));
     // Records of interfaces not in this host yet: their slots do not read them.
     else if constexpr (std::is_pointer_v<T> && !IsComplete<std::remove_cv_t<std::remove_pointer_t<T>>>::value)
         return nullptr;

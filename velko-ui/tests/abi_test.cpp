@@ -14,6 +14,7 @@
 #include "velko-ui/abi.hpp"
 #include "velko-ui/testing/abi_probe.hpp"
 #include "velko-ui/testing/samples.hpp"
+#include "velko-ui/view_slots.hpp"
 #include "velko-ui/velko_ui.hpp"
 
 using namespace velko;
@@ -59,6 +60,7 @@ namespace {
 struct Sweep {
     std::vector<std::string> failures;
     int calls = 0;
+    bool built = true;  // the slot under test is not a stub (stubs answer zeros)
 
     template <class R, class... A>
     void call(const char* table, unsigned index, const char* name, R (*fn)(A...), Samples& s) {
@@ -91,6 +93,8 @@ struct Sweep {
             release_result(VelkoPainterPair(r.edx_eax()));
         } else if constexpr (kIsFloatRet<R> || kIsDoubleRet<R>) {
             if (r.xmm0_is_sentinel()) failures.push_back(who + ": XMM0 not written");
+        } else if constexpr (std::is_same_v<R, VelkoViewPair>) {
+            if (built && (!r.regs.eax || !r.regs.edx)) failures.push_back(who + ": no view in EAX:EDX");
         }
     }
 };
@@ -100,7 +104,9 @@ struct Sweep {
         gui::Ui& ui = root;                                                   \
         ui.scope([&](gui::Ui& scope) {                                        \
             Samples s(region_of(scope));                                      \
+            sweep.built = !VELKO_UI_PP_IS_UNBUILT(VelkoRegionSlots_##index);  \
             sweep.call("RegionSlots", index, #name, region_slots()->name, s); \
+            sweep.built = true;                                               \
         });                                                                   \
     }
 #define SWEEP_RESPONSE(arg, index, name, Ret, Params)                                                         \
@@ -126,6 +132,28 @@ struct Sweep {
             sweep.call("RegionPainterSlots", index, #name, region_painter_slots()->name, s);            \
         });                                                                                             \
     }
+// The view tables, writable and read-only, over the samples' objects.
+#define SWEEP_VIEW(instance, index, name, Ret, Params)            \
+    {                                                             \
+        Samples s(region_of(root));                               \
+        sweep.call(#instance, index, #name, (instance)->name, s); \
+    }
+#define SWEEP_VIEW_TABLES                                           \
+    VELKO_INPUT_SLOTS(SWEEP_VIEW, input_slots())                    \
+    VELKO_POINTER_SLOTS(SWEEP_VIEW, pointer_slots())                \
+    VELKO_STYLE_SLOTS(SWEEP_VIEW, style_slots(true))                \
+    VELKO_STYLE_SLOTS(SWEEP_VIEW, style_slots(false))               \
+    VELKO_INTERACTION_SLOTS(SWEEP_VIEW, interaction_slots(true))    \
+    VELKO_INTERACTION_SLOTS(SWEEP_VIEW, interaction_slots(false))   \
+    VELKO_SPACING_SLOTS(SWEEP_VIEW, spacing_slots(true))            \
+    VELKO_SPACING_SLOTS(SWEEP_VIEW, spacing_slots(false))           \
+    VELKO_SCROLL_STYLE_SLOTS(SWEEP_VIEW, scroll_style_slots(true))  \
+    VELKO_SCROLL_STYLE_SLOTS(SWEEP_VIEW, scroll_style_slots(false)) \
+    VELKO_VISUALS_SLOTS(SWEEP_VIEW, visuals_slots(true))            \
+    VELKO_VISUALS_SLOTS(SWEEP_VIEW, visuals_slots(false))
+constexpr int kViewSlots = VELKO_INPUT_SLOT_COUNT + VELKO_POINTER_SLOT_COUNT +
+                           2 * (VELKO_STYLE_SLOT_COUNT + VELKO_INTERACTION_SLOT_COUNT + VELKO_SPACING_SLOT_COUNT +
+                                VELKO_SCROLL_STYLE_SLOT_COUNT + VELKO_VISUALS_SLOT_COUNT);
 
 }  // namespace
 
@@ -140,9 +168,11 @@ TEST(AbiSweep, EverySlotKeepsTheCallingForm) {
             VELKO_REGION_SLOTS(SWEEP_REGION, ~)
             VELKO_RESPONSE_SLOTS(SWEEP_RESPONSE, ~)
             VELKO_PAINTER_SLOTS(SWEEP_PAINTER, ~)
+            SWEEP_VIEW_TABLES
         });
     }
-    EXPECT_EQ(sweep.calls, 2 * (VELKO_REGION_SLOT_COUNT + VELKO_RESPONSE_SLOT_COUNT + 2 * VELKO_PAINTER_SLOT_COUNT));
+    EXPECT_EQ(sweep.calls,
+              2 * (VELKO_REGION_SLOT_COUNT + VELKO_RESPONSE_SLOT_COUNT + 2 * VELKO_PAINTER_SLOT_COUNT + kViewSlots));
     for (const std::string& f : sweep.failures) ADD_FAILURE() << f;
     // Every box and handle the slots handed out was released exactly once.
     EXPECT_EQ(live_response_boxes(), boxes_before);

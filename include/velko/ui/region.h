@@ -15,13 +15,13 @@
 
 #include "velko/ui/containers.h"
 #include "velko/ui/response.h"
+#include "velko/ui/style.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 /* Records of the interfaces that come with their own headers. */
-typedef struct VelkoStyleRecord VelkoStyleRecord;
 typedef struct VelkoWidgetRecord VelkoWidgetRecord;
 typedef struct VelkoGridSettings VelkoGridSettings;
 typedef struct VelkoModalSettings VelkoModalSettings;
@@ -312,7 +312,7 @@ VELKO_OFFSET(VelkoImageSourceRecord, as, 8);
       (VELKO_REGION_SELF, const VelkoVisualTransformRecord* transform, VELKO_REGION_CALLBACK))                         \
     X(arg, 142, menu_button, VelkoPopupButtonResult*,                                                                  \
       (VelkoPopupButtonResult * out, VELKO_REGION_SELF, VelkoWidgetTextRecord * text, VELKO_REGION_CALLBACK))          \
-    X(arg, 143, input, void, (VELKO_REGION_SELF, VELKO_REGION_CALLBACK))                                               \
+    X(arg, 143, input, void, (VELKO_REGION_SELF, const VelkoInputCallbackRecord* content))                             \
     /* the GUI context, reached through the region */                                                                  \
     X(arg, 144, layout_text_job, VelkoTextLayoutHandle*,                                                               \
       (VelkoTextLayoutHandle * out, VELKO_REGION_SELF, const VelkoLayoutJobRecord* job))                               \

@@ -13,6 +13,7 @@
 #ifndef VELKO_UI_RESPONSE_H
 #define VELKO_UI_RESPONSE_H
 
+#include "velko/ui/input.h"
 #include "velko/ui/text.h"
 
 #ifdef __cplusplus
@@ -91,7 +92,7 @@ typedef struct VelkoTextLayoutHandle VelkoTextLayoutHandle; /* the painter inter
       (VelkoOptResponse * out, VELKO_RESPONSE_SELF, const VelkoCallbackRecord* content))                           \
     X(arg, 55, context_menu_open, uint8_t, (VELKO_RESPONSE_SELF))                                                  \
     X(arg, 56, paint_debug_frame, void, (VELKO_RESPONSE_SELF))                                                     \
-    X(arg, 57, input, void, (VELKO_RESPONSE_SELF, const VelkoCallbackRecord* content))                             \
+    X(arg, 57, input, void, (VELKO_RESPONSE_SELF, const VelkoInputCallbackRecord* content))                        \
     X(arg, 58, layout_job, VelkoTextLayoutHandle*,                                                                 \
       (VelkoTextLayoutHandle * out, VELKO_RESPONSE_SELF, const VelkoLayoutJobRecord* job))                         \
     X(arg, 59, layout, VelkoTextLayoutHandle*,                                                                     \
