@@ -281,6 +281,8 @@ bool is_popup_open(const Context& ctx, Id id);
 void open_popup(Context& ctx, Id id);
 void close_popup(Context& ctx, Id id);
 void toggle_popup(Context& ctx, Id id);
+// `layer` is `ancestor`, or a popup that belongs to it, at any depth.
+bool popup_within(const Context& ctx, LayerId layer, LayerId ancestor);
 // Some popup was shown in the previous pass or is shown in this one.
 bool is_any_popup_open(const Context& ctx);
 

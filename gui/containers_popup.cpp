@@ -35,17 +35,6 @@ Order popup_order(PopupKind kind, const std::optional<LayerId>& parent) {
     return own;
 }
 
-// `layer` is `ancestor`, or a popup that belongs to it, at any depth.
-bool layer_within(const Context& ctx, LayerId layer, LayerId ancestor) {
-    for (int depth = 0; depth < 64; ++depth) {
-        if (layer == ancestor) return true;
-        const PopupShown* s = ctx.memory().data.get<PopupShown>(layer.id);
-        if (!s || !s->parent) return false;
-        layer = *s->parent;
-    }
-    return false;
-}
-
 Align flip(Align a) { return a == Align::Min ? Align::Max : (a == Align::Max ? Align::Min : a); }
 
 float side_gap(Align parent, Align child, float gap) {
@@ -55,6 +44,16 @@ float side_gap(Align parent, Align child, float gap) {
 }
 
 }  // namespace
+
+bool popup_within(const Context& ctx, LayerId layer, LayerId ancestor) {
+    for (int depth = 0; depth < 64; ++depth) {
+        if (layer == ancestor) return true;
+        const PopupShown* s = ctx.memory().data.get<PopupShown>(layer.id);
+        if (!s || !s->parent) return false;
+        layer = *s->parent;
+    }
+    return false;
+}
 
 // ---------------------------------------------------------------- alignment
 
@@ -189,7 +188,7 @@ std::optional<Popup::Output> Popup::show(Context& ctx, const std::function<void(
         if (close == PopupCloseBehavior::CloseOnClick) {
             close_now = true;
         } else if (const auto pos = ptr.interact_pos()) {
-            const bool inside = out.rect.contains(*pos) || layer_within(ctx, ctx.layer_id_at(*pos), layer);
+            const bool inside = out.rect.contains(*pos) || popup_within(ctx, ctx.layer_id_at(*pos), layer);
             const bool on_anchor = anchor.kind == PopupAnchorKind::Rect && anchor_rect->contains(*pos);
             if (!inside && (!on_anchor || anchor_click_is_outside)) close_now = true;
         }

@@ -176,6 +176,11 @@ public:
     bool is_grid() const { return placer_.grid != nullptr; }
     // The rectangle (rounded to 1/32 point) counts as used; the cursor moves past it.
     Id advance_cursor_after_rect(const Rect& r);
+    // Leaves only `free` of the region's remaining space (a panel took the rest).
+    void restrict_free_space(const Rect& free) {
+        placer_.max_rect = Rect(placer_.max_rect.min.max(free.min), placer_.max_rect.max.min(free.max));
+        placer_.cursor = Rect(placer_.cursor.min.max(free.min), placer_.cursor.max.min(free.max));
+    }
 
     // ---- allocation and interaction
     std::pair<Id, Rect> allocate_space(Vec2 desired);
