@@ -27,5 +27,7 @@ Ui column(Ui& parent, float x, float width);
 std::vector<Sheet> container_sheets();
 // The input widgets' sheets (sheets_inputs.cpp).
 std::vector<Sheet> input_sheets();
+// Menus, panels and a modal (sheets_menus.cpp).
+std::vector<Sheet> menu_sheets();
 
 }  // namespace velko::gui::testing

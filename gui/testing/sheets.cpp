@@ -366,6 +366,7 @@ const std::vector<Sheet>& sheets() {
         std::vector<Sheet> v = all;
         for (Sheet& s : container_sheets()) v.push_back(std::move(s));
         for (Sheet& s : input_sheets()) v.push_back(std::move(s));
+        for (Sheet& s : menu_sheets()) v.push_back(std::move(s));
         return v;
     }();
     return with_containers;
