@@ -6,6 +6,7 @@
 
 #include "core/fatal.hpp"
 #include "gui/containers.hpp"
+#include "gui/menus.hpp"
 #include "gui/context.hpp"
 #include "gui/painter.hpp"
 #include "velko-ui/abi.hpp"
@@ -203,7 +204,7 @@ void disabled_hover_tooltip_text(const void*, VelkoResponseBox* b, VelkoWidgetTe
     gui::disabled_hover_tooltip_text(of(b), widget_text_from_record(text));
 }
 
-void highlight(const void*, VelkoResponseBox* b) noexcept { of(b).highlighted = true; }
+void highlight(const void*, VelkoResponseBox* b) noexcept { gui::highlight(of(b)); }
 
 // Enclosing scroll areas bring the widget into view; where they animate, they
 // glide there as the style's (or the given) scroll animation says.

@@ -12,6 +12,7 @@
 #include "velko/ui/input.h"
 #include "velko/ui/style.h"
 #include "velko/ui/containers.h"
+#include "velko/ui/menus.h"
 #include "velko/ui/response.h"
 #include "velko/ui/region.h"
 #include "velko/ui/painter.h"
