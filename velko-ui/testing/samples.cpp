@@ -20,6 +20,10 @@ void VELKO_CALL sample_rows(const VelkoRegionView* view, const VelkoRowRange* ro
     }
 }
 
+void VELKO_CALL sample_expansion(const VelkoRegionView* view, float, void* calls, void*) {
+    sample_content(view, calls, nullptr);
+}
+
 Samples::Samples(VelkoRegion* region, VelkoResponseBox* box, VelkoPainterBox* painter)
     : region_(region), box_(box), painter_(painter) {
     content_ = {&calls, &sample_content, nullptr};
@@ -57,6 +61,18 @@ Samples::Samples(VelkoRegion* region, VelkoResponseBox* box, VelkoPainterBox* pa
     combo_.width.tag = combo_.height.tag = VELKO_ABSENT;
     combo_.wrap_mode_tag = combo_.close_tag = VELKO_ABSENT;
     central_.frame.tag = VELKO_ABSENT;
+    modal_.area = area_;
+    modal_.area.id = 0x30da1;
+    modal_.frame.tag = VELKO_ABSENT;
+    modal_.backdrop = {0, 0, 0, 100};
+    panel_.frame.tag = VELKO_ABSENT;
+    panel_.id_low = 0x9a4e1;
+    panel_.default_size.tag = VELKO_ABSENT;
+    panel_.max_size = INFINITY;
+    panel_.resizable = panel_.separator_line = 1;
+    expansion_ = {&calls, &sample_expansion, nullptr};
+    sides_.wrap_mode_tag = VELKO_ABSENT;
+    sides_.height.tag = sides_.gap.tag = VELKO_ABSENT;
     scroll_.bar_rect.tag = VELKO_ABSENT;
     scroll_.id_salt.tag = VELKO_ABSENT;
     scroll_.offset_x.tag = scroll_.offset_y.tag = VELKO_ABSENT;

@@ -27,6 +27,7 @@ struct SampleCalls {
 
 void VELKO_CALL sample_content(const VelkoRegionView* view, void* calls, void*);
 void VELKO_CALL sample_rows(const VelkoRegionView* view, const VelkoRowRange* rows, void* calls, void*);
+void VELKO_CALL sample_expansion(const VelkoRegionView* view, float expansion, void* calls, void*);
 
 class Samples {
 public:
@@ -76,6 +77,10 @@ private:
     VelkoGridSettings grid_{};
     VelkoPopupRecord popup_{};
     VelkoRegionBuilderRecord builder_{};
+    VelkoModalSettings modal_{};
+    VelkoPanelRecord panel_{};
+    VelkoExpansionCallbackRecord expansion_{};
+    VelkoSidesSettings sides_{};
     VelkoVisualTransformRecord transform_{1.0f, 0.0f, 0.0f};
     std::uint8_t open_ = 1;
     // Painter arguments; records the slots take over are made anew for every call.
@@ -207,6 +212,14 @@ T Samples::get() {
         return widget(VELKO_WIDGET_LABEL);
     else if constexpr (ViewSamples::kHas<T>)
         return views_.template get<T>(reinterpret_cast<gui::Ui*>(region_));
+    else if constexpr (std::is_same_v<T, const VelkoModalSettings*>)
+        return &modal_;
+    else if constexpr (std::is_same_v<T, const VelkoPanelRecord*>)
+        return &panel_;
+    else if constexpr (std::is_same_v<T, const VelkoExpansionCallbackRecord*>)
+        return &expansion_;
+    else if constexpr (std::is_same_v<T, const VelkoSidesSettings*>)
+        return &sides_;
     // Records of interfaces not in this host yet: their slots do not read them.
     else if constexpr (std::is_pointer_v<T> && !IsComplete<std::remove_cv_t<std::remove_pointer_t<T>>>::value)
         return nullptr;
