@@ -94,6 +94,34 @@ static void VELKO_CALL window_content(const VelkoRegionView* v, void* a, void* b
     }
 }
 
+/* A window's settings: its identity, title, place and size; no open flag. */
+static VelkoWindowSettings window_settings(uint64_t id, const char* title, float x, float y, float w, float h) {
+    VelkoWindowSettings s;
+    memset(&s, 0, sizeof s);
+    s.area.id = id;
+    s.area.region_kind_tag = VELKO_ABSENT;
+    s.area.constrain_to.tag = VELKO_ABSENT;
+    s.area.anchor_tag = VELKO_ABSENT;
+    s.area.layout.direction = VELKO_TOP_DOWN;
+    s.area.default_pos.tag = VELKO_PRESENT;
+    s.area.default_pos.value.x = x;
+    s.area.default_pos.value.y = y;
+    s.area.current_pos.tag = VELKO_ABSENT;
+    s.area.default_size.x = w;
+    s.area.default_size.y = h;
+    s.area.sense_tag = VELKO_ABSENT;
+    s.area.movable = s.area.interactable = s.area.enabled = s.area.constrain = 1;
+    s.scroll.visibility = VELKO_SCROLL_BARS_WHEN_NEEDED;
+    s.title_bar_tag = VELKO_PRESENT;
+    s.title = velko_cow_borrowed(title, (uint32_t)strlen(title));
+    s.open_tag = VELKO_ABSENT;
+    s.frame.tag = VELKO_ABSENT;
+    s.max_size.x = s.max_size.y = 1e9f;
+    s.resizable_x = s.resizable_y = 1;
+    s.default_open = 1;
+    return s;
+}
+
 /* ---- a second window that shows every container of the interface ---- */
 
 static struct {
@@ -321,31 +349,9 @@ static void VELKO_CALL tour_content(const VelkoRegionView* v, void* a, void* b) 
 }
 
 static void show_tour(const VelkoRegionView* v) {
-    VelkoWindowSettings w;
+    VelkoWindowSettings w = window_settings(0x746f7572ull, "Containers", 60.0f, 60.0f, 380.0f, 330.0f);
     VelkoCallbackRecord content = record(tour_content);
     VelkoWindowResult result;
-    memset(&w, 0, sizeof w);
-    w.area.id = 0x746f7572ull;
-    w.area.region_kind_tag = VELKO_ABSENT;
-    w.area.constrain_to.tag = VELKO_ABSENT;
-    w.area.anchor_tag = VELKO_ABSENT;
-    w.area.layout.direction = VELKO_TOP_DOWN;
-    w.area.default_pos.tag = VELKO_PRESENT;
-    w.area.default_pos.value.x = 60.0f;
-    w.area.default_pos.value.y = 60.0f;
-    w.area.current_pos.tag = VELKO_ABSENT;
-    w.area.default_size.x = 380.0f;
-    w.area.default_size.y = 330.0f;
-    w.area.sense_tag = VELKO_ABSENT;
-    w.area.movable = w.area.interactable = w.area.enabled = w.area.constrain = 1;
-    w.scroll.visibility = VELKO_SCROLL_BARS_WHEN_NEEDED;
-    w.title_bar_tag = VELKO_PRESENT;
-    w.title = velko_cow_borrowed("Containers", 10);
-    w.open_tag = VELKO_ABSENT;
-    w.frame.tag = VELKO_ABSENT;
-    w.max_size.x = w.max_size.y = 1e9f;
-    w.resizable_x = w.resizable_y = 1;
-    w.default_open = 1;
     v->table->window(&result, v->table, v->region, &w, &content);
     if (!result.hidden) velko_response_drop(&result.response);
 
@@ -374,34 +380,14 @@ static void show_tour(const VelkoRegionView* v) {
 /* Every frame: the plug-in's own window, with the host's title bar and a
  * close glyph that clears state.window_open. */
 static void VELKO_CALL overlay_ui(const VelkoRegionView* v, const VelkoHostContext* host) {
-    VelkoWindowSettings w;
+    /* any fixed value: the window's identity */
+    VelkoWindowSettings w = window_settings(0x6578616d706c65ull, "Example", 460.0f, 60.0f, 280.0f, 260.0f);
     VelkoCallbackRecord content = {NULL, window_content, NULL};
     VelkoWindowResult result;
     (void)host;
-    memset(&w, 0, sizeof w);
-    w.area.id = 0x6578616d706c65ull; /* any fixed value: the window's identity */
-    w.area.region_kind_tag = VELKO_ABSENT;
-    w.area.constrain_to.tag = VELKO_ABSENT;
-    w.area.anchor_tag = VELKO_ABSENT;
-    w.area.layout.direction = VELKO_TOP_DOWN;
-    w.area.default_pos.tag = VELKO_PRESENT;
-    w.area.default_pos.value.x = 460.0f;
-    w.area.default_pos.value.y = 60.0f;
-    w.area.current_pos.tag = VELKO_ABSENT;
-    w.area.default_size.x = 280.0f;
-    w.area.default_size.y = 260.0f;
-    w.area.sense_tag = VELKO_ABSENT;
-    w.area.movable = w.area.interactable = w.area.enabled = w.area.constrain = 1;
-    w.scroll.visibility = VELKO_SCROLL_BARS_WHEN_NEEDED;
     w.scroll.vertical = 1;
-    w.title_bar_tag = VELKO_PRESENT;
-    w.title = velko_cow_borrowed("Example", 7);
     w.open_tag = VELKO_PRESENT;
     w.open = &state.window_open;
-    w.frame.tag = VELKO_ABSENT;
-    w.max_size.x = w.max_size.y = 1e9f;
-    w.resizable_x = w.resizable_y = 1;
-    w.default_open = 1;
     v->table->window(&result, v->table, v->region, &w, &content);
     if (!result.hidden) velko_response_drop(&result.response);
     show_tour(v);
