@@ -585,3 +585,117 @@ TEST(ViewFields, RecordResultsAreExactlyTheirSize) {
     EXPECT_EQ(style[18].arg_words, 2u + 3u);
     EXPECT_EQ(visuals[72].arg_words, 2u + 2u);
 }
+
+// ---- the input and pointer views: values in their registers, from a table of cases
+
+namespace {
+
+struct RegisterCase {
+    const char* name;
+    unsigned slot;
+    std::vector<std::uint32_t> args;  // after the table word and the object
+    ResultForm form;
+    Bytes want;  // AL, EAX, XMM0's low lane, EDX:EAX or the result buffer
+};
+
+Bytes bytes_of(const void* p, std::size_t n) {
+    const auto* b = static_cast<const std::uint8_t*>(p);
+    return Bytes(b, b + n);
+}
+template <class T>
+Bytes bytes_of(const T& v) {
+    return bytes_of(&v, sizeof v);
+}
+
+Bytes got_bytes(ResultForm form, const AbiResult& r) {
+    switch (form) {
+        case ResultForm::Byte: return {r.al()};
+        case ResultForm::Word: return bytes_of(r.regs.eax);
+        case ResultForm::F32: return Bytes(r.regs.xmm0, r.regs.xmm0 + 4);
+        case ResultForm::F64: return Bytes(r.regs.xmm0, r.regs.xmm0 + 8);
+        case ResultForm::EdxEax: return bytes_of(r.edx_eax());
+        default: return r.out;
+    }
+}
+
+void run_cases(const std::vector<SlotInfo>& slots, void* object, const std::vector<RegisterCase>& cases) {
+    for (const RegisterCase& c : cases) {
+        const SlotInfo& s = slots.at(c.slot);
+        ASSERT_EQ(s.form, c.form) << c.name;
+        std::vector<std::uint32_t> words = {kTableWord, std::uint32_t(std::uintptr_t(object))};
+        words.insert(words.end(), c.args.begin(), c.args.end());
+        ASSERT_EQ(words.size(), s.arg_words) << c.name;
+        const AbiResult r = abi_call_raw(s, words);
+        EXPECT_TRUE(r.stack_balanced()) << c.name;
+        EXPECT_TRUE(r.callee_saved_kept()) << c.name;
+        EXPECT_TRUE(r.x87_empty()) << c.name;
+        EXPECT_TRUE(r.guards_intact) << c.name;
+        if (c.form == ResultForm::Out) {
+            EXPECT_TRUE(r.returned_out_address()) << c.name;
+        }
+        EXPECT_EQ(hex(got_bytes(c.form, r)), hex(c.want)) << c.name;
+    }
+}
+
+Bytes f32_bytes(float f) { return bytes_of(f); }
+Bytes word_bytes(std::uint32_t w) { return bytes_of(w); }
+
+}  // namespace
+
+TEST(ViewRegisters, InputAndPointerResultsComeBackWhereTheFormSays) {
+    gui::testing::Script script;
+    gui::RawInput raw;
+    raw.time = 12.5;
+    raw.pixels_per_point = 2.0f;
+    raw.screen_rect = gui::Rect({0, 0}, {800, 600});
+    raw.safe_area_insets = {1, 2, 3, 4};
+    raw.modifiers = gui::Modifiers::from_triple(false, true, true);
+    raw.events = {gui::Event::pointer_moved({40, 30}),
+                  gui::Event::key_event(gui::Key::S, true, gui::Modifiers::ctrl_only()),
+                  gui::Event::key_event(gui::Key::A, true)};
+    script.ctx->run(raw, [&](gui::Context& c) {
+        gui::InputState& in = c.input_mut();
+        const std::uint32_t S = VELKO_KEY_A + 18, A = VELKO_KEY_A;
+        const VelkoRect safe{{1, 3}, {798, 596}}, screen{{0, 0}, {800, 600}};
+        const Bytes pointer_pair = bytes_of(std::uint64_t(std::uintptr_t(pointer_slots())) |
+                                            (std::uint64_t(std::uintptr_t(&in.pointer)) << 32));
+        using F = ResultForm;
+        run_cases(VELKO_ABI_CALL_TABLE(VELKO_INPUT_SLOTS, VelkoInputSlots, input_slots()), &in,
+                  {
+                      {"pointer_view", 0, {}, F::EdxEax, pointer_pair},
+                      {"pixel_scale", 2, {}, F::F32, f32_bytes(2.0f)},
+                      {"max_texture_size", 3, {}, F::Word, word_bytes(2048)},
+                      {"input_time", 4, {}, F::F64, bytes_of(12.5)},
+                      {"window_focused", 8, {}, F::Byte, {1}},
+                      {"modifier_state", 9, {}, F::Word, word_bytes(0x010100)},
+                      {"safe_rect", 12, {}, F::Out, bytes_of(safe)},
+                      {"screen_area", 13, {}, F::Out, bytes_of(screen)},
+                      {"zoom_step", 14, {}, F::F32, f32_bytes(1.0f)},
+                      {"key_was_pressed", 23, {S}, F::Byte, {1}},
+                      {"key_press_count", 24, {A}, F::Word, word_bytes(1)},
+                      {"key_is_held", 25, {A}, F::Byte, {1}},
+                      {"key_was_released", 26, {A}, F::Byte, {0}},
+                      {"key code 108", 23, {108}, F::Byte, {0}},
+                      {"take_key_press", 21, {0xa5000100u, S}, F::Byte, {1}},
+                      {"take_key_press again", 21, {0x00000100u, S}, F::Byte, {0}},
+                      {"key_was_pressed after", 23, {S}, F::Byte, {0}},
+                      {"take_key_presses", 20, {0, A}, F::Word, word_bytes(1)},
+                      {"point_scale", 27, {}, F::F32, f32_bytes(0.5f)},
+                      {"physical_pixel", 28, {}, F::F32, f32_bytes(0.5f)},
+                  });
+        VelkoOptVec2 at{};
+        at.tag = VELKO_PRESENT;
+        at.value = {40, 30};
+        const VelkoRect ahead{{50, 20}, {60, 40}};
+        run_cases(VELKO_ABI_CALL_TABLE(VELKO_POINTER_SLOTS, VelkoPointerSlots, pointer_slots()), &in.pointer,
+                  {
+                      {"has_pointer", 10, {}, F::Byte, {1}},
+                      {"latest_pos", 7, {}, F::Out, bytes_of(at)},
+                      {"hover_pos", 8, {}, F::Out, bytes_of(at)},
+                      {"button_down 9", 30, {9}, F::Byte, {0}},
+                      {"button_pressed 0", 17, {0}, F::Byte, {0}},
+                      {"any_down", 23, {}, F::Byte, {0}},
+                      {"moving_towards_rect, still", 36, {std::uint32_t(std::uintptr_t(&ahead))}, F::Byte, {0}},
+                  });
+    });
+}
