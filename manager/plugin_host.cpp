@@ -27,7 +27,7 @@ void run_plugin_3d_pass(PluginManager& manager, IDirect3DDevice9* device) {
     for (PluginEntry& e : manager.entries) {
         VelkoRender3dFn fn = nullptr;
         if (e.object && e.object->render_3d.tag == VELKO_PRESENT) fn = e.object->render_3d.fn;
-        calls.push_back(Plugin3dCall{fn, &e.textures});
+        calls.push_back(Plugin3dCall{fn, &e.textures, e.load_id});
     }
     run_3d_pass(host->state(), device, calls, manager.host_context());
 }

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/fatal.hpp"
+#include "dir_list.hpp"
 #include "globals.hpp"
 #include "stable.hpp"
 
@@ -79,30 +80,6 @@ GameCamera identity_camera() {
     return c;
 }
 
-// Extension of a file name: none for ".dll" or "dll".
-std::optional<std::wstring> extension_of(const std::wstring& file_name) {
-    std::size_t dot = file_name.rfind(L'.');
-    if (dot == std::wstring::npos || dot == 0) return std::nullopt;
-    return file_name.substr(dot + 1);
-}
-
-std::wstring stem_of(const std::wstring& file_name) {
-    std::size_t dot = file_name.rfind(L'.');
-    if (dot == std::wstring::npos || dot == 0) return file_name;
-    return file_name.substr(0, dot);
-}
-
-bool is_dll_extension(const std::wstring& ext) {
-    if (ext.size() != 3) return false;
-    const wchar_t* want = L"dll";
-    for (int i = 0; i < 3; ++i) {
-        wchar_t c = ext[i];
-        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-        if (c != want[i]) return false;
-    }
-    return true;
-}
-
 template <class F>
 std::thread spawn(F&& body) {
     try {
@@ -148,8 +125,10 @@ PluginEntry& PluginEntry::operator=(PluginEntry&& o) noexcept {
     save_lock = std::move(o.save_lock);
     failed_unload = std::move(o.failed_unload);
     init_fn = o.init_fn;
+    load_id = o.load_id;
     o.module = nullptr;
     o.init_fn = nullptr;
+    o.load_id = 0;
     return *this;
 }
 
@@ -213,47 +192,29 @@ std::unique_ptr<PluginManager> plugin_manager_new(const Addresses& addresses, Lo
 }
 
 Result<std::vector<PluginEntry>> scan_plugin_dir(const std::filesystem::path& dir) {
-    std::wstring pattern = dir.native();
-    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
-    pattern += L'*';
-    WIN32_FIND_DATAW found;
-    HANDLE h = FindFirstFileW(pattern.c_str(), &found);
-    if (h == INVALID_HANDLE_VALUE) {
-        DWORD code = GetLastError();
-        return Error("Failed to read plugin dir at " + path_text(dir), Error::os(code));
-    }
+    auto listed = list_directory(
+        dir, [](const Error& e) { log::error(kLog, "Error reading directory entry: " + e.full_text()); });
+    if (!listed) return Error("Failed to read plugin dir at " + path_text(dir), listed.take_error());
     std::vector<PluginEntry> entries;
     const auto now = PluginClock::now();
-    for (bool more = true; more;) {
-        std::wstring file_name = found.cFileName;
-        if (file_name != L"." && file_name != L"..") {
-            std::optional<std::wstring> ext = extension_of(file_name);
-            if (ext && is_dll_extension(*ext)) {
-                std::filesystem::path joined = dir / file_name;
-                wchar_t full[32768];
-                DWORD n = GetFullPathNameW(joined.c_str(), 32768, full, nullptr);
-                if (n == 0 || n >= 32768) {
-                    log::error(kLog, "Failed to convert path at " + path_text(joined) +
-                                         " to absolute: " + Error::last_os().full_text());
-                } else {
-                    PluginEntry e;
-                    e.path = std::filesystem::path(std::wstring(full, n));
-                    std::wstring stem = stem_of(file_name);
-                    e.name = stem.empty() ? "?" : path_text(stem);
-                    e.manager_timing.start = e.manager_timing.end = now;
-                    e.frame_timing.start = e.frame_timing.end = now;
-                    entries.push_back(std::move(e));
-                }
-            }
+    for (const DirEntry& found : *listed) {
+        std::optional<std::wstring> ext = file_extension(found.file_name);
+        if (!ext || !extension_is(*ext, L"dll")) continue;
+        wchar_t full[32768];
+        DWORD n = GetFullPathNameW(found.path.c_str(), 32768, full, nullptr);
+        if (n == 0 || n >= 32768) {
+            log::error(kLog, "Failed to convert path at " + path_text(found.path) +
+                                 " to absolute: " + Error::last_os().full_text());
+            continue;
         }
-        if (!FindNextFileW(h, &found)) {
-            DWORD code = GetLastError();
-            if (code != ERROR_NO_MORE_FILES)
-                log::error(kLog, "Error reading directory entry: " + Error::os(code).full_text());
-            more = false;
-        }
+        PluginEntry e;
+        e.path = std::filesystem::path(std::wstring(full, n));
+        std::wstring stem = file_stem(found.file_name);
+        e.name = stem.empty() ? "?" : path_text(stem);
+        e.manager_timing.start = e.manager_timing.end = now;
+        e.frame_timing.start = e.frame_timing.end = now;
+        entries.push_back(std::move(e));
     }
-    FindClose(h);
     return entries;
 }
 
@@ -342,25 +303,37 @@ void load_plugin(PluginEntry& e, const VelkoApiBundle& bundle) {
         e.status = {PluginStatusCode::NotLoaded, 0, {}};
         return;
     }
-    e.module = module;
+    // Loading an entry that already holds its module maps nothing new: keep
+    // one reference, so a later unload really releases the DLL.
+    if (e.module == module)
+        FreeLibrary(module);
+    else
+        e.module = module;
     log::info(kLog, e.name + " loaded");
+    // Whatever this load ends in, an object from an earlier load is not called again.
+    auto not_callable = [&](PluginStatus status) {
+        e.release_object();
+        e.init_fn = nullptr;
+        e.load_id = 0;
+        e.status = std::move(status);
+    };
 
     Result<std::uint32_t> version = get_plugin_api_version(module);
     if (!version) {
         log::error(kLog, e.name + ": " + version.error().full_text());
-        e.status = {PluginStatusCode::Incompatible, 0, {}};
+        not_callable({PluginStatusCode::Incompatible, 0, {}});
         return;
     }
     if (*version != kPluginApiVersion) {
         log::error(kLog, e.name + " VelkoUI API version mismatch | Manager API version: " +
                              std::to_string(kPluginApiVersion) + " | Plugin API version: " + std::to_string(*version));
-        e.status = {PluginStatusCode::ApiMismatch, *version, {}};
+        not_callable({PluginStatusCode::ApiMismatch, *version, {}});
         return;
     }
     Result<VelkoInitFn> init = get_plugin_init(module);
     if (!init) {
         log::error(kLog, e.name + ": " + init.error().full_text());
-        e.status = {PluginStatusCode::Incompatible, 0, {}};
+        not_callable({PluginStatusCode::Incompatible, 0, {}});
         return;
     }
 
@@ -372,21 +345,24 @@ void load_plugin(PluginEntry& e, const VelkoApiBundle& bundle) {
     if (!failed) {
         std::string message = failed.error().message();
         log::warn(kLog, e.name + " failed to initialize: " + message);
-        e.status = {PluginStatusCode::InitFailed, 0, message};
         release_object_strings(result);
+        not_callable({PluginStatusCode::InitFailed, 0, message});
         return;
     }
+    static std::atomic<std::uint64_t> next_load_id{1};
     e.release_object();
     e.object = result;
     e.init_fn = *init;
+    e.load_id = next_load_id.fetch_add(1);
     e.status = {PluginStatusCode::Loaded, 0, {}};
 }
 
 // ---- unloading ----
 
-std::optional<std::thread> unload_plugin(PluginEntry& e, PluginHost3d* velko3d) {
+std::optional<UnloadWorker> unload_plugin(PluginEntry& e, PluginHost3d* velko3d) {
     e.status = {PluginStatusCode::NotLoaded, 0, {}};
     e.init_fn = nullptr;
+    e.load_id = 0;
     e.release_object();
     if (velko3d) {
         for (const VelkoTextureKey& key : e.textures)
@@ -397,7 +373,7 @@ std::optional<std::thread> unload_plugin(PluginEntry& e, PluginHost3d* velko3d) 
     if (!e.module) return std::nullopt;
     UnloadJob job{e.name, e.module, e.save_lock, e.failed_unload};
     e.module = nullptr;
-    return spawn([job = std::move(job)]() mutable { unload_worker(std::move(job)); });
+    return UnloadWorker(spawn([job = std::move(job)]() mutable { unload_worker(std::move(job)); }));
 }
 
 void unload_worker(UnloadJob job) {

@@ -81,6 +81,9 @@ struct PluginEntry {
     std::shared_ptr<SaveLock> save_lock = std::make_shared<SaveLock>();
     std::shared_ptr<std::atomic<bool>> failed_unload = std::make_shared<std::atomic<bool>>(false);
     VelkoInitFn init_fn = nullptr;
+    // Unique to each successful load (0 while unloaded): what the 3D state
+    // files this plug-in's loads under, so a reload never inherits them.
+    std::uint64_t load_id = 0;
 
     PluginEntry() = default;
     PluginEntry(PluginEntry&& other) noexcept;
@@ -162,8 +165,33 @@ struct UnloadJob {
     std::shared_ptr<SaveLock> save_lock;
     std::shared_ptr<std::atomic<bool>> failed_unload;
 };
+// The thread that releases an unloaded plug-in's module. Dropping it detaches
+// the thread (nobody waits for an unload); tests may join it.
+class UnloadWorker {
+public:
+    explicit UnloadWorker(std::thread thread) : thread_(std::move(thread)) {}
+    UnloadWorker(UnloadWorker&&) noexcept = default;
+    UnloadWorker& operator=(UnloadWorker&& other) noexcept {
+        if (this != &other) {
+            detach();
+            thread_ = std::move(other.thread_);
+        }
+        return *this;
+    }
+    ~UnloadWorker() { detach(); }
+    void join() {
+        if (thread_.joinable()) thread_.join();
+    }
+    void detach() {
+        if (thread_.joinable()) thread_.detach();
+    }
+
+private:
+    std::thread thread_;
+};
+
 // The object and textures go at once; the module is released by the returned worker.
-std::optional<std::thread> unload_plugin(PluginEntry& entry, PluginHost3d* velko3d);
+std::optional<UnloadWorker> unload_plugin(PluginEntry& entry, PluginHost3d* velko3d);
 void unload_worker(UnloadJob job);
 
 // One detached save worker per entry with an object and on_save.

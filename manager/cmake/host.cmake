@@ -8,7 +8,7 @@ function(velko_host_wire_test_plugins)
     return()
   endif()
   add_dependencies(manager_plugin_manager_test velko_test_plugins)
-  foreach(p ok nover v2 noinit initerr stay slowsave)
+  foreach(p ok nover v2 noinit initerr stay slowsave flaky)
     string(TOUPPER ${p} P)
     target_compile_definitions(manager_plugin_manager_test PRIVATE
       VELKO_TEST_PLUGIN_${P}="$<TARGET_FILE:velko_test_plugin_${p}>")

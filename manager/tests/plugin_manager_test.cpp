@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/log.hpp"
+#include "dir_list.hpp"
 #include "globals.hpp"
 #include "plugin_manager.hpp"
 #include "stable.hpp"
@@ -72,6 +73,7 @@ const std::vector<std::pair<std::string, const char*>> kPlugins = {
     {"initerr", VELKO_TEST_PLUGIN_INITERR},
     {"stay", VELKO_TEST_PLUGIN_STAY},
     {"slowsave", VELKO_TEST_PLUGIN_SLOWSAVE},
+    {"flaky", VELKO_TEST_PLUGIN_FLAKY},
 };
 
 fs::path plugin_source(const std::string& kind) {
@@ -394,7 +396,7 @@ TEST(PluginUnload, ReleasesObjectTexturesAndModule) {
     Fake3d fake;
     fake.managed = {5};
 
-    std::optional<std::thread> worker = unload_plugin(e, &fake);
+    auto worker = unload_plugin(e, &fake);
     ASSERT_TRUE(worker);
     worker->join();
     EXPECT_EQ(e.status.code, PluginStatusCode::NotLoaded);
@@ -439,7 +441,7 @@ TEST(PluginUnload, WaitsForARunningSaveAndRefusesLoadsMeanwhile) {
     EXPECT_EQ(*plugin_status_text(e.status),
               "Still busy saving/unloading. Try again in a moment or restart your game.");
 
-    std::optional<std::thread> worker = unload_plugin(e, nullptr);
+    auto worker = unload_plugin(e, nullptr);
     ASSERT_TRUE(worker);
     EXPECT_TRUE(log.wait_for("DEBUG Waiting for save lock to become available before unloading."));
     load_plugin(e, m->api_bundle);  // now the unload waits with it
@@ -491,7 +493,7 @@ TEST(PluginUnload, FailedReleaseBlocksLaterLoads) {
     ASSERT_EQ(e.status.code, PluginStatusCode::Incompatible);
     // Someone else released the module behind the host's back: the host's own release fails.
     ASSERT_TRUE(FreeLibrary(e.module));
-    std::optional<std::thread> worker = unload_plugin(e, nullptr);
+    auto worker = unload_plugin(e, nullptr);
     ASSERT_TRUE(worker);  // incompatible entries hold a module too
     worker->join();
     EXPECT_TRUE(log.has_prefix("ERROR Error unloading nover: "));
@@ -502,4 +504,109 @@ TEST(PluginUnload, FailedReleaseBlocksLaterLoads) {
     EXPECT_TRUE(log.has("ERROR nover failed to unload, so it can't be loaded again. Please restart the game."));
     EXPECT_EQ(*plugin_status_text(e.status), "Failed to unload. Restart the game to load.");
     EXPECT_EQ(e.module, nullptr);
+}
+
+TEST(PluginLoad, LoadingALoadedEntryKeepsOneReference) {
+    fs::path dir = plugin_folder("twice", {{"ok.dll", "ok"}});
+    CapturedLog log;
+    auto m = manager_over(dir);
+    PluginEntry& e = m->entries[0];
+    load_plugin(e, m->api_bundle);
+    HMODULE first = e.module;
+    const std::uint64_t first_load = e.load_id;
+    load_plugin(e, m->api_bundle);
+    ASSERT_EQ(e.status.code, PluginStatusCode::Loaded);
+    EXPECT_EQ(e.module, first);
+    EXPECT_NE(e.load_id, first_load);
+    EXPECT_EQ(*plugin_var<long>(e.module, "init_calls"), 2);
+    unload_plugin(e, nullptr)->join();
+    // One unload releases the DLL: the second load took no reference of its own.
+    EXPECT_EQ(GetModuleHandleW(e.path.c_str()), nullptr);
+}
+
+TEST(PluginLoad, InitFailureOnReloadLeavesNothingToCall) {
+    fs::path dir = plugin_folder("flaky", {{"flaky.dll", "flaky"}});
+    CapturedLog log;
+    auto m = manager_over(dir);
+    PluginEntry& e = m->entries[0];
+    load_plugin(e, m->api_bundle);
+    ASSERT_EQ(e.status.code, PluginStatusCode::Loaded);
+    HMODULE pinned = pin(e);
+    volatile long* lobby_calls = plugin_var<long>(pinned, "lobby_calls");
+    dispatch_plugin_event(*m, PluginEvent::LobbyUpdate);
+    EXPECT_EQ(*lobby_calls, 1);
+
+    load_plugin(e, m->api_bundle);
+    EXPECT_EQ(e.status.code, PluginStatusCode::InitFailed);
+    EXPECT_EQ(*plugin_status_text(e.status), "Plugin init failed: went bad");
+    EXPECT_FALSE(e.object);
+    EXPECT_EQ(e.init_fn, nullptr);
+    EXPECT_EQ(e.load_id, 0u);
+    dispatch_plugin_event(*m, PluginEvent::LobbyUpdate);
+    EXPECT_EQ(*lobby_calls, 1);    // the first object is gone with its callbacks
+    EXPECT_NE(e.module, nullptr);  // the module stays, as after any failed init
+    unload_plugin(e, nullptr)->join();
+    FreeLibrary(pinned);
+}
+
+TEST(PluginUnload, ADroppedWorkerStillReleasesTheModule) {
+    fs::path dir = plugin_folder("dropped", {{"ok.dll", "ok"}});
+    CapturedLog log;
+    auto m = manager_over(dir);
+    load_enabled_plugins(*m, {});
+    PluginEntry& e = m->entries[0];
+    ASSERT_EQ(e.status.code, PluginStatusCode::Loaded);
+    { auto dropped = unload_plugin(e, nullptr); }
+    EXPECT_TRUE(log.wait_for("INFO \tUnloaded ok"));
+    for (int i = 0; i < 5000 && GetModuleHandleW(e.path.c_str()); ++i) Sleep(1);
+    EXPECT_EQ(GetModuleHandleW(e.path.c_str()), nullptr);
+}
+
+TEST(DirList, AnUnreadableEntryIsSkippedAndTheWalkGoesOn) {
+    auto entry = [](const wchar_t* name) {
+        DirStep s;
+        s.kind = DirStep::Kind::Entry;
+        wcscpy(s.data.cFileName, name);
+        return s;
+    };
+    auto error = [](DWORD code) {
+        DirStep s;
+        s.kind = DirStep::Kind::Error;
+        s.error = code;
+        return s;
+    };
+    struct Case {
+        std::vector<DirStep> steps;  // after the first, which is "."
+        std::vector<std::wstring> names;
+        std::size_t errors;
+        DWORD first_error;
+    };
+    std::vector<DirStep> endless(40, error(ERROR_ACCESS_DENIED));
+    const Case cases[] = {
+        {{entry(L".."), entry(L"a.dll"), error(ERROR_ACCESS_DENIED), entry(L"b.dll"), {}},
+         {L"a.dll", L"b.dll"},
+         1,
+         ERROR_ACCESS_DENIED},
+        {{error(ERROR_INVALID_HANDLE), error(ERROR_INVALID_HANDLE), entry(L"c.dll"), {}},
+         {L"c.dll"},
+         2,
+         ERROR_INVALID_HANDLE},
+        // A handle that keeps failing ends the walk instead of looping.
+        {endless, {}, 16, ERROR_ACCESS_DENIED},
+    };
+    for (const Case& c : cases) {
+        std::size_t next = 0;
+        std::vector<std::string> errors;
+        std::vector<DirEntry> got = collect_dir_entries(
+            L"C:\\dir", [&] { return next < c.steps.size() ? c.steps[next++] : DirStep{}; }, entry(L"."),
+            [&](const Error& e) { errors.push_back(e.full_text()); });
+        std::vector<std::wstring> names;
+        for (const DirEntry& d : got) names.push_back(d.file_name);
+        EXPECT_EQ(names, c.names);
+        ASSERT_EQ(errors.size(), c.errors);
+        EXPECT_EQ(errors[0], os_error_text(c.first_error));
+        if (!got.empty()) {
+            EXPECT_EQ(got[0].path, fs::path(L"C:\\dir") / c.names[0]);
+        }
+    }
 }

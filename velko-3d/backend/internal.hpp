@@ -39,12 +39,12 @@ struct Backend {
     // Removals wait for the next frame begin, after both passes used them.
     std::vector<TextureKey> removals;
     std::unordered_set<TextureKey, KeyHash, KeyEq> warned_missing;
-    // Load ids by the plug-in (its render_3d) that queued them, so the loads
-    // of a plug-in that is gone can be withdrawn.
+    // Load ids by the owner (one load of a plug-in) that queued them, so the
+    // loads of a plug-in that is gone can be withdrawn.
     struct OwnedLoads {
         std::vector<std::uint64_t> textures, meshes;
     };
-    std::unordered_map<VelkoRender3dFn, OwnedLoads> loads_by_owner;
+    std::unordered_map<std::uint64_t, OwnedLoads> loads_by_owner;
     std::uint32_t max_texture_width = 0, max_texture_height = 0;
     std::uint32_t skipped_commands_warned = 0;
     std::vector<PlannedDraw> plan;  // reused by every pass

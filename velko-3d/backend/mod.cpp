@@ -349,11 +349,27 @@ void withdraw_loads(Velko3D& state, const Backend::OwnedLoads& loads) {
 
 }  // namespace
 
+namespace {
+
+// Everything a plug-in may have put into the record during its call is ours
+// again before the next plug-in runs: nothing later calls into its module.
+void adopt_record_vectors(Velko3D& state) {
+    adopt_load_requests(state);
+    adopt_plain_vec<PendingTextureLoad>(state.pending_texture_loads);
+    for (DrawList* list : {&state.scene_list, &state.overlay_list}) {
+        adopt_plain_vec<std::uint8_t>(list->vertices);
+        adopt_plain_vec<std::uint8_t>(list->indices);
+        adopt_plain_vec<DrawCommand>(list->commands);
+    }
+}
+
+}  // namespace
+
 void release_loads_of_absent(Velko3D& state, std::span<const Plugin3dCall> entries) {
     Backend& b = backend_of(state);
     for (auto it = b.loads_by_owner.begin(); it != b.loads_by_owner.end();) {
         const bool present = std::any_of(entries.begin(), entries.end(),
-                                         [&](const Plugin3dCall& e) { return e.render_3d == it->first; });
+                                         [&](const Plugin3dCall& e) { return e.render_3d && e.owner == it->first; });
         if (present) {
             ++it;
             continue;
@@ -373,9 +389,9 @@ void run_3d_pass(Velko3D& state, IDirect3DDevice9* device, std::span<const Plugi
             const std::uint32_t textures_before = state.texture_load_requests.len;
             const std::uint32_t meshes_before = state.mesh_load_requests.len;
             entry.render_3d(&state, host_context);
-            // Paths a plug-in handed over become ours while its module is loaded.
-            adopt_load_requests(state);
-            auto& owned = b.loads_by_owner[entry.render_3d];
+            // Paths and vectors a plug-in handed over become ours while its module is loaded.
+            adopt_record_vectors(state);
+            auto& owned = b.loads_by_owner[entry.owner];
             note_new_loads<TextureLoadRequest>(state.texture_load_requests,
                                                std::min(textures_before, state.texture_load_requests.len),
                                                owned.textures, state.texture_results);

@@ -76,13 +76,16 @@ void reset_3d_backend(Velko3D& state);
 struct Plugin3dCall {
     VelkoRender3dFn render_3d;          // null: the entry is not called
     std::vector<TextureKey>* textures;  // the entry's texture list
+    // Who the loads this call queues belong to: unique per load of a plug-in,
+    // so one reloaded at the same address starts with no loads of its own.
+    std::uint64_t owner;
 };
 // begin_3d_frame, each entry's render_3d and texture requests in list
 // order, then the scene pass. Errors are fatal "Velko3D draw error: ...".
 void run_3d_pass(Velko3D& state, IDirect3DDevice9* device, std::span<const Plugin3dCall> entries,
                  const void* host_context);
-// Withdraws the loads and results of plug-ins no longer among `entries`
-// (unloaded, or dropped by a rescan); run_3d_pass does this each frame.
+// Withdraws the loads and results of owners no longer among `entries`
+// (unloaded, reloaded, or dropped by a rescan); run_3d_pass does this each frame.
 void release_loads_of_absent(Velko3D& state, std::span<const Plugin3dCall> entries);
 // The device pointer held in the game's device slot (see game_device_slot).
 inline IDirect3DDevice9* device_in_slot(std::uint32_t slot) {

@@ -73,7 +73,7 @@ int main() {
     auto s = new_velko3d(dev.device());
     if (!s) return 2;
     std::vector<TextureKey> textures;
-    const Plugin3dCall calls[1] = {{&submit, &textures}};
+    const Plugin3dCall calls[1] = {{&submit, &textures, 1}};
     LARGE_INTEGER freq, t0, t1;
     QueryPerformanceFrequency(&freq);
     std::vector<double> ms;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,22 @@ void vec_push(VelkoVec& v, const T& value) {
 template <class T>
 T* vec_data(const VelkoVec& v) {
     return static_cast<T*>(v.ptr);
+}
+// A vector of plain elements that a plug-in put in place of ours becomes a
+// host vector with the same elements; the plug-in's own is released through
+// its table now, while its module is still loaded.
+template <class T>
+void adopt_plain_vec(VelkoVec& v) {
+    if (is_host_vec<T>(v)) return;
+    VelkoVec copy = host_vec<T>();
+    if (v.len) {
+        if (!copy.vtable->grow_to(&copy, v.len)) throw std::bad_alloc();
+        std::memcpy(copy.ptr, v.ptr, std::size_t(v.len) * sizeof(T));
+        copy.len = v.len;
+    }
+    v.len = 0;
+    release_vec(v);
+    v = copy;
 }
 
 inline VelkoString host_string(std::string_view text) { return stable::make_string(text); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 
@@ -77,9 +78,34 @@ TextureCreateRequest pixel_request(TextureKey key, std::uint32_t w, std::uint32_
 
 constexpr TextureKey managed(std::uint64_t id) { return TextureKey{VELKO_TEXTURE_KIND_MANAGED, 0, id}; }
 
+// A vector with a table of "the plug-in's" whose calls are counted: after the
+// call that put it there, nothing may use that table again.
+int g_plugin_table_calls = 0;
+void VELKO_CALL plugin_vec_destroy(void* p) {
+    ++g_plugin_table_calls;
+    auto* v = static_cast<VelkoVec*>(p);
+    std::free(v->ptr);
+    *v = VelkoVec{};
+}
+std::uint8_t VELKO_CALL plugin_vec_grow(void*, std::uint32_t) {
+    ++g_plugin_table_calls;
+    return 0;
+}
+const VelkoVecTable kPluginVecTable = {VELKO_VEC_TABLE_MASK, nullptr,         nullptr,
+                                       plugin_vec_destroy,   plugin_vec_grow, nullptr};
+template <class T>
+void plugin_vec(VelkoVec& v, const T& element) {
+    release_vec(v);
+    v.ptr = std::malloc(sizeof(T));
+    std::memcpy(v.ptr, &element, sizeof(T));
+    v.len = v.cap = 1;
+    v.vtable = &kPluginVecTable;
+}
+
 // What the fake plug-ins do in render_3d.
 struct PluginScript {
     std::vector<TextureCreateRequest> requests;
+    bool own_vectors = false;  // puts vectors with its own table into the record
     bool cube = false;
     bool overlay_quad = false;
     bool queue_load = false;
@@ -94,6 +120,12 @@ void VELKO_CALL fake_render_3d(void* record, const void*) {
     ++p.calls;
     for (auto& r : p.requests) vec_push(s.texture_requests, r);
     p.requests.clear();
+    if (p.own_vectors) {
+        p.own_vectors = false;
+        plugin_vec(s.scene_list.commands, command(VELKO_PRIMITIVE_TRIANGLES, 0, 0, managed(0)));
+        plugin_vec(s.overlay_list.vertices, std::uint8_t(0x5A));
+        plugin_vec(s.pending_texture_loads, PendingTextureLoad{91, managed(92)});
+    }
     if (p.queue_load) {
         p.queue_load = false;
         p.load_id = s.next_id++;
@@ -117,7 +149,7 @@ protected:
     }
     void TearDown() override { destroy_velko3d(state); }
     void frame() {
-        const Plugin3dCall calls[2] = {{&fake_render_3d<0>, &textures[0]}, {&fake_render_3d<1>, &textures[1]}};
+        const Plugin3dCall calls[2] = {{&fake_render_3d<0>, &textures[0], 1}, {&fake_render_3d<1>, &textures[1], 2}};
         run_3d_pass(*state, dev.device(), calls, nullptr);
     }
     void skip_initial_frames() {
@@ -218,7 +250,7 @@ TEST_F(Backend3d, LoadsOfAPluginThatIsGoneAreWithdrawn) {
     g_scripts[0].queue_load = true;
     g_scripts[1].queue_load = true;
     frame();
-    const Plugin3dCall only_second[1] = {{&fake_render_3d<1>, &textures[1]}};
+    const Plugin3dCall only_second[1] = {{&fake_render_3d<1>, &textures[1], 2}};
     run_3d_pass(*state, dev.device(), only_second, nullptr);
     // Wait for the second plug-in's load; the first one's ran alongside it.
     for (int i = 0; i < 1000; ++i) {
@@ -238,6 +270,38 @@ TEST_F(Backend3d, LoadsOfAPluginThatIsGoneAreWithdrawn) {
     EXPECT_EQ(kept->outcome, VELKO_POLL_FAILED);
     ASSERT_EQ(state->pending_texture_loads.len, 1u);
     EXPECT_EQ(vec_data<PendingTextureLoad>(state->pending_texture_loads)[0].id, g_scripts[1].load_id);
+}
+
+TEST_F(Backend3d, LoadsOfAPluginReloadedAtTheSameAddressAreWithdrawn) {
+    g_scripts[0].queue_load = true;
+    frame();
+    const std::uint64_t old_load = g_scripts[0].load_id;
+    // The same render_3d (the DLL mapped again at its old base), a new load of the plug-in.
+    const Plugin3dCall reloaded[1] = {{&fake_render_3d<0>, &textures[0], 7}};
+    run_3d_pass(*state, dev.device, reloaded, nullptr);
+    MapGuard g(state->texture_results);
+    EXPECT_EQ(g.get<TexturePollInner>(old_load), nullptr);
+    EXPECT_EQ(state->pending_texture_loads.len, 0u);
+}
+
+TEST_F(Backend3d, VectorsAPluginPutIntoTheRecordAreTakenOverDuringItsCall) {
+    g_plugin_table_calls = 0;
+    g_scripts[0].own_vectors = true;
+    frame();
+    EXPECT_EQ(g_plugin_table_calls, 3);  // each of its vectors released once, through its table
+    for (const VelkoVec* v :
+         {&state->scene_list.commands, &state->overlay_list.vertices, &state->pending_texture_loads})
+        EXPECT_NE(v->vtable, &kPluginVecTable);
+    ASSERT_EQ(state->pending_texture_loads.len, 1u);
+    EXPECT_EQ(vec_data<PendingTextureLoad>(state->pending_texture_loads)[0].id, 91u);
+    ASSERT_EQ(state->overlay_list.vertices.len, 1u);
+    EXPECT_EQ(vec_data<std::uint8_t>(state->overlay_list.vertices)[0], 0x5A);
+    // The plug-in is gone: growing and releasing the record's vectors never reach its table.
+    for (int i = 0; i < 64; ++i) vec_push(state->overlay_list.vertices, std::uint8_t(i));
+    frame();
+    destroy_velko3d(state);
+    state = nullptr;
+    EXPECT_EQ(g_plugin_table_calls, 3);
 }
 
 TEST_F(Backend3d, FindTextureErrorTexts) {

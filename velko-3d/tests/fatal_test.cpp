@@ -40,7 +40,7 @@ void scene_pass_while_the_game_records() {
     auto s = new_velko3d(dev.device());
     if (!s) std::exit(4);
     std::vector<TextureKey> textures;
-    const Plugin3dCall calls[1] = {{&one_point, &textures}};
+    const Plugin3dCall calls[1] = {{&one_point, &textures, 1}};
     for (int i = 0; i < kSkipFrames; ++i) run_3d_pass(**s, dev.device(), calls, nullptr);
     dev.device()->BeginStateBlock();
     run_3d_pass(**s, dev.device(), calls, nullptr);

@@ -71,7 +71,7 @@ TEST(CubePlugin, DrawsLoadsAndPollsThroughTheRecord) {
     ASSERT_TRUE(made.ok());
     Velko3D& state = **made;
     std::vector<TextureKey> textures;
-    const Plugin3dCall calls[1] = {{object.render_3d.fn, &textures}};
+    const Plugin3dCall calls[1] = {{object.render_3d.fn, &textures, 1}};
     const float camera[32] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,
                               1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     CubePluginStatus st{};
