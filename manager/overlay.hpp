@@ -200,6 +200,7 @@ public:
 private:
     overlay::GuiOutput run_gui_pass(overlay::FrameInput input) override;
     void rebuilt() override;
+    std::vector<overlay::UserTextureAllocation> shared_textures() override;
     overlay::UserTextureSink* user_texture_sink() override;
     overlay::Overlay3dPass* overlay_3d() override;
     Result<void> render_overlay_3d(IDirect3DDevice9* device, bool save_state) override;

@@ -29,6 +29,10 @@ gui::Theme theme_of(overlay::SystemTheme t, gui::Theme current) {
     }
 }
 
+StatDuration stat_duration(const Duration& d) {
+    return StatDuration(static_cast<std::int64_t>(d.secs) * 1'000'000'000 + d.nanos);
+}
+
 // The device's reference count as AddRef and Release report it.
 long references(IDirect3DDevice9* device) {
     device->AddRef();
@@ -60,7 +64,7 @@ Overlay::Overlay(IDirect3DDevice9* device, OverlayOptions options) : device_(dev
         if (SUCCEEDED(device_->GetDeviceCaps(&caps)))
             gui_->loaders().set_limits(
                 gui::ImageLimits::for_texture_side(std::min(caps.MaxTextureWidth, caps.MaxTextureHeight)));
-        ui_ = ui_manager_new(*addresses, device_, v3d::make_plugin_host_3d);
+        ui_ = ui_manager_new(*gui_, *addresses, device_, v3d::make_plugin_host_3d);
         overlay::FrameHost& host = *this;
         renderer_ = std::make_unique<overlay::OverlayRenderer>(device_, hwnd_, host);
     });
@@ -100,6 +104,8 @@ bool Overlay::serves(IDirect3DDevice9* device) {
 void Overlay::release_device_objects() {
     renderer_->on_reset();
     v3d::reset_plugin_3d(*ui_->plugins);
+    // The context made on the rebuild frame gets the fonts again first.
+    ui_manager_on_reset(*ui_);
 }
 
 HRESULT Overlay::present(const PresentCall& call) {
@@ -146,8 +152,11 @@ void Overlay::save_settings() { save_config_or_log(ui_->config, ui_->config_path
 
 overlay::GuiOutput Overlay::run_gui_pass(overlay::FrameInput input) {
     gui_->set_theme(theme_of(input.theme, gui_->theme()));
+    record_present_timings(ui_->stats, timings_.frame_count, stat_duration(timings_.frame_duration),
+                           stat_duration(timings_.overlay_duration), stat_duration(timings_.overlay_plus_present));
     gui::FullOutput out = gui_->run(std::move(input.raw), [this](gui::Context& ctx) {
         // The manager's own windows and the plug-ins' overlay UI come first.
+        ui_manager_update(*ui_, ctx);
         if (options_.gui_content) options_.gui_content(ctx);
         dispatch_plugin_frames(*ui_->plugins, ctx, ui_->config);
     });
@@ -158,6 +167,8 @@ overlay::GuiOutput Overlay::run_gui_pass(overlay::FrameInput input) {
     if (!out.copied_text.empty()) result.copied_text.push_back(std::move(out.copied_text));
     return result;
 }
+
+std::vector<overlay::UserTextureAllocation> Overlay::shared_textures() { return allocate_shared_textures(*ui_, *gui_); }
 
 // The new context takes over the old one's memory.
 void Overlay::rebuilt() { gui_ = gui::Context::take_over(*gui_); }

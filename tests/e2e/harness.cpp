@@ -220,6 +220,21 @@ void Folder::write_file(const fs::path& relative, std::string_view content) cons
     if (!out) ADD_FAILURE() << "cannot write " << (path_ / relative).string();
 }
 
+void Folder::write_config(std::string_view toml) const {
+    std::error_code ec;
+    fs::create_directories(path_ / L"velko_config", ec);
+    write_file(fs::path(L"velko_config") / L"velko_manager.toml", toml);
+}
+
+std::string default_config(bool open_on_startup) {
+    return std::string("opacity = 80\nopen_on_startup = ") + (open_on_startup ? "true" : "false") +
+           "\ncollect_stats = false\nautosave_interval_seconds = 60\nhide_cursor_outside_manager = false\n"
+           "manually_disabled_plugins = []\nremember_window_size_position = true\n\n"
+           "[toggle_manager_shortcut]\nlogical_key = \"Num0\"\n\n"
+           "[toggle_manager_shortcut.modifiers]\nalt = false\nctrl = true\nshift = false\nmac_cmd = false\n"
+           "command = false\n\n[window_size]\nx = 400.0\ny = 500.0\n\n[window_position]\nx = 20.0\ny = 20.0\n";
+}
+
 std::string Folder::read_file(const fs::path& relative) const {
     std::ifstream in(path_ / relative, std::ios::binary);
     std::stringstream s;

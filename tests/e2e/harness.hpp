@@ -47,6 +47,8 @@ public:
     // Copies a plug-in DLL into velko_plugins (made if missing).
     void add_plugin(const std::filesystem::path& dll);
     void write_file(const std::filesystem::path& relative, std::string_view content) const;
+    // velko_config/velko_manager.toml (the folder made if missing).
+    void write_config(std::string_view toml) const;
     std::string read_file(const std::filesystem::path& relative) const;
     bool exists(const std::filesystem::path& relative) const;
     bool is_directory(const std::filesystem::path& relative) const;
@@ -85,6 +87,9 @@ struct RunResult {
     // Rest of the first "GAME <key> ..." line, if any.
     std::optional<std::string> game_value(std::string_view key) const;
 };
+
+// The manager's default settings file, with the window closed at start when asked.
+std::string default_config(bool open_on_startup = true);
 
 RunResult run_game(const Folder& folder, const RunOptions& options);
 

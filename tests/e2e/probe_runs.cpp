@@ -41,6 +41,7 @@ bool overlay_shown(const Picture& pic) {
 std::unique_ptr<Folder> probe_folder() {
     auto f = std::make_unique<Folder>();
     f->replace_manager(probe_dll());
+    f->write_config(default_config(false));  // only the probe's content over the game
     return f;
 }
 

@@ -129,6 +129,7 @@ RunOptions still(std::vector<std::wstring> extra) {
 
 TEST(Render3d, SceneListKeepsDepthOverlayListOnTopTexturesInByteOrder) {
     Folder with, without;
+    for (const Folder* f : {&with, &without}) f->write_config(default_config(false));  // the picture alone
     with.add_plugin(test_plugin("cube3d.dll"));
     auto r = run_games({{&with, still({L"--frames", L"90"})}, {&without, still({L"--frames", L"90"})}});
     expect_game_fine(r[0]);
@@ -139,6 +140,7 @@ TEST(Render3d, SceneListKeepsDepthOverlayListOnTopTexturesInByteOrder) {
 
 TEST(Render3d, TwentyResetsThenTheCubesComeBack) {
     Folder with, without;
+    for (const Folder* f : {&with, &without}) f->write_config(default_config(false));  // the picture alone
     with.add_plugin(test_plugin("cube3d.dll"));
     // A reset after every 16th frame: the 20th after frame 320 leaves 14 frames,
     // more than the skip countdown. The game alone draws its cube darker after
@@ -166,6 +168,7 @@ std::string png_of(int w, int h, const std::vector<unsigned char>& rgba) {
 
 TEST(Render3d, LoadsFinishWithTheirDataOrAsErrors) {
     Folder folder;
+    folder.write_config(default_config(false));
     folder.add_plugin(test_plugin("cube3d.dll"));
     std::vector<unsigned char> rgba(3 * 2 * 4, 0x80);
     rgba[0] = 0x11, rgba[1] = 0x22, rgba[2] = 0x33, rgba[3] = 0xFF;

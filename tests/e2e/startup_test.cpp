@@ -165,7 +165,10 @@ TEST(Startup, PlainFileNamedLikeAFolderIsLeftAlone) {
     EXPECT_NE(created[0].find("Created plugins directory at "), std::string::npos);
     EXPECT_NE(created[1].find("Created config directory at "), std::string::npos);
     EXPECT_NE(created[2].find("Created textures directory at "), std::string::npos);
-    for (const std::string& line : r.log_lines()) EXPECT_EQ(line.find("fonts"), std::string::npos) << line;
+    for (const std::string& line : r.log_lines()) EXPECT_EQ(line.find("fonts directory"), std::string::npos) << line;
+    // The manager reads it as its fonts folder, says it can't, and goes on without user fonts.
+    EXPECT_EQ(r.lines_containing("Failed to read fonts dir at ").size(), 1u) << r.output;
+    EXPECT_TRUE(r.has_line("Loaded 0 fonts")) << r.output;
     EXPECT_FALSE(folder.is_directory(L"velko_fonts"));
     EXPECT_EQ(folder.read_file(L"velko_fonts"), "not a folder");
     EXPECT_TRUE(r.message_boxes().empty()) << r.output;
