@@ -17,6 +17,8 @@
 #include "globals.hpp"
 #include "gui/font_embedded.hpp"
 #include "stable.hpp"
+#include "tests/support/default_config.hpp"
+#include "tests/support/log_capture.hpp"
 #include "ui/ui_manager.hpp"
 
 using namespace velko;
@@ -29,47 +31,17 @@ using gui::Vec2;
 
 namespace {
 
-// ---- log capture ----
+// ---- log capture, with the order of lines ----
 
-struct Log {
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    static void sink(std::string_view line, void* user) {
-        auto* self = static_cast<Log*>(user);
-        std::lock_guard lock(self->mutex);
-        std::string l(line);
-        if (!l.empty() && l.back() == '\n') l.pop_back();
-        self->lines.push_back(l);
-    }
-    Log() {
-        log::reset_subscriber_for_tests();
-        log::set_sink_for_tests(sink, this);
-        log::install_subscriber(LogLevel::Debug);
-    }
-    ~Log() {
-        log::set_sink_for_tests(nullptr, nullptr);
-        log::reset_subscriber_for_tests();
-    }
-    // "LEVEL target: message" with the level's padding removed.
-    std::vector<std::string> all() {
-        std::lock_guard lock(mutex);
-        std::vector<std::string> out;
-        for (std::string l : lines) out.push_back(l.erase(0, l.find_first_not_of(' ')));
-        return out;
-    }
-    int index(const std::string& part) {
-        auto v = all();
+struct Log : test::LogCapture {
+    int index(const std::string& part) const {
+        const std::vector<std::string> v = lines();
         for (std::size_t i = 0; i < v.size(); ++i)
             if (v[i].find(part) != std::string::npos) return int(i);
         return -1;
     }
-    bool has(const std::string& part) { return index(part) >= 0; }
-    std::size_t count(const std::string& part) {
-        std::size_t n = 0;
-        for (const std::string& l : all()) n += l.find(part) != std::string::npos;
-        return n;
-    }
-    bool wait_for(const std::string& part) {
+    bool has(const std::string& part) const { return contains(part); }
+    bool wait_for(const std::string& part) const {
         for (int i = 0; i < 5000; ++i, Sleep(1))
             if (has(part)) return true;
         return false;
@@ -120,12 +92,7 @@ std::string read_text(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-const char* kDefaultConfig =
-    "opacity = 80\nopen_on_startup = true\ncollect_stats = false\nautosave_interval_seconds = 60\n"
-    "hide_cursor_outside_manager = false\nmanually_disabled_plugins = []\nremember_window_size_position = true\n\n"
-    "[toggle_manager_shortcut]\nlogical_key = \"Num0\"\n\n[toggle_manager_shortcut.modifiers]\nalt = false\n"
-    "ctrl = true\nshift = false\nmac_cmd = false\ncommand = false\n\n[window_size]\nx = 400.0\ny = 500.0\n\n"
-    "[window_position]\nx = 20.0\ny = 20.0\n";
+const std::string_view kDefaultConfig = test::kDefaultConfig;
 
 Addresses no_game() {
     static std::uint32_t hwnd_slot = 0;
@@ -243,8 +210,8 @@ TEST(UiManagerNew, FirstStartWritesTheDefaultsAndOpensTheWindow) {
 TEST(UiManagerNew, DisabledNamesAreHonouredAndStaleOnesPruned) {
     fs::path dir = fresh_module_dir();
     add_plugin(dir, "ok.dll", VELKO_TEST_PLUGIN_OK);
-    std::string text = kDefaultConfig;
-    text.replace(text.find("[]"), 2, "[\"ok\", \"gone\"]");
+    const std::string text =
+        test::default_config_with("manually_disabled_plugins = []", "manually_disabled_plugins = [\"ok\", \"gone\"]");
     std::ofstream(dir / "velko_config" / "velko_manager.toml", std::ios::binary) << text;
     Log log;
     Manager m;

@@ -15,6 +15,7 @@ constexpr Licence kLicences[] = {
     {"Velko Manager license:", "licenses/velko_manager.txt"},
     {"Noto Sans CJK JP font (built in as NotoSansJP-Regular) license:", "licenses/noto_sans_cjk.txt"},
     {"Symbola font (built-in symbols) license:", "licenses/symbola.txt"},
+    {"FreeType font engine license:", "licenses/freetype.txt"},
     {"stb_image image decoder license:", "licenses/stb.txt"},
     {"toml++ configuration reader license:", "licenses/tomlplusplus.txt"},
     {"tinyobjloader mesh reader license:", "licenses/tinyobjloader.txt"},

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/default_config.hpp"
+
 namespace velko::e2e {
 namespace fs = std::filesystem;
 
@@ -227,12 +229,8 @@ void Folder::write_config(std::string_view toml) const {
 }
 
 std::string default_config(bool open_on_startup) {
-    return std::string("opacity = 80\nopen_on_startup = ") + (open_on_startup ? "true" : "false") +
-           "\ncollect_stats = false\nautosave_interval_seconds = 60\nhide_cursor_outside_manager = false\n"
-           "manually_disabled_plugins = []\nremember_window_size_position = true\n\n"
-           "[toggle_manager_shortcut]\nlogical_key = \"Num0\"\n\n"
-           "[toggle_manager_shortcut.modifiers]\nalt = false\nctrl = true\nshift = false\nmac_cmd = false\n"
-           "command = false\n\n[window_size]\nx = 400.0\ny = 500.0\n\n[window_position]\nx = 20.0\ny = 20.0\n";
+    if (open_on_startup) return std::string(test::kDefaultConfig);
+    return test::default_config_with("open_on_startup = true", "open_on_startup = false");
 }
 
 std::string Folder::read_file(const fs::path& relative) const {

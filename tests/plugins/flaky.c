@@ -14,7 +14,7 @@ VELKO_PLUGIN_EXPORT void VELKO_CALL init(VelkoPluginObject* out, const VelkoApiB
     set_names(out, "Flaky", "works once");
     if (++init_calls > 1) {
         out->init_error.tag = VELKO_PRESENT;
-        out->init_error.value = test_string("went bad");
+        out->init_error.value = own_string("went bad");
         return;
     }
     out->on_lobby_update.tag = VELKO_PRESENT;

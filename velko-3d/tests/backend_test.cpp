@@ -278,7 +278,7 @@ TEST_F(Backend3d, LoadsOfAPluginReloadedAtTheSameAddressAreWithdrawn) {
     const std::uint64_t old_load = g_scripts[0].load_id;
     // The same render_3d (the DLL mapped again at its old base), a new load of the plug-in.
     const Plugin3dCall reloaded[1] = {{&fake_render_3d<0>, &textures[0], 7}};
-    run_3d_pass(*state, dev.device, reloaded, nullptr);
+    run_3d_pass(*state, dev.device(), reloaded, nullptr);
     MapGuard g(state->texture_results);
     EXPECT_EQ(g.get<TexturePollInner>(old_load), nullptr);
     EXPECT_EQ(state->pending_texture_loads.len, 0u);
