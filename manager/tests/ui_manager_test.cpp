@@ -87,9 +87,18 @@ void write_bytes(const fs::path& p, std::span<const std::uint8_t> bytes) {
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// Opened so that a save may replace the file meanwhile, as it would be by
+// any reader that lets others delete the file.
 std::string read_text(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    HANDLE h = CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return {};
+    std::string out;
+    char buf[4096];
+    DWORD got = 0;
+    while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
+    CloseHandle(h);
+    return out;
 }
 
 const std::string_view kDefaultConfig = test::kDefaultConfig;
@@ -438,6 +447,15 @@ TEST(UiManagerUpdate, UnloadDuringASlowSaveWaitsForIt) {
     HMODULE pinned = LoadLibraryW(e.path.c_str());
     auto* in_save = reinterpret_cast<volatile long*>(GetProcAddress(pinned, "in_save"));
     auto* release_save = reinterpret_cast<volatile long*>(GetProcAddress(pinned, "release_save"));
+    // Whatever fails below, the save ends before the manager unloads the plug-in and waits for it.
+    struct Release {
+        volatile long* flag;
+        HMODULE module;
+        ~Release() {
+            *flag = 1;
+            FreeLibrary(module);
+        }
+    } release{release_save, pinned};
     m.ui->config.autosave_interval_seconds = 1;
     m.now = m.ui->last_autosave + std::chrono::seconds(2);
     m.frame();
@@ -452,7 +470,6 @@ TEST(UiManagerUpdate, UnloadDuringASlowSaveWaitsForIt) {
     EXPECT_LT(log.index("Waiting for save lock"), log.index("Save lock available"));
     EXPECT_LT(log.index("Save lock available"), log.index("\tUnloaded slowsave"));
     EXPECT_EQ(*in_save, 0);
-    FreeLibrary(pinned);
 }
 
 TEST(UiManagerUpdate, CursorRule) {
