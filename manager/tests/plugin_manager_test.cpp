@@ -533,7 +533,7 @@ TEST(PluginLoad, InitFailureOnReloadLeavesNothingToCall) {
     ASSERT_EQ(e.status.code, PluginStatusCode::Loaded);
     HMODULE pinned = pin(e);
     volatile long* lobby_calls = plugin_var<long>(pinned, "lobby_calls");
-    dispatch_plugin_event(*m, PluginEvent::LobbyUpdate);
+    dispatch_plugin_event(*m, GameEvent::LobbyUpdate);
     EXPECT_EQ(*lobby_calls, 1);
 
     load_plugin(e, m->api_bundle);
@@ -542,7 +542,7 @@ TEST(PluginLoad, InitFailureOnReloadLeavesNothingToCall) {
     EXPECT_FALSE(e.object);
     EXPECT_EQ(e.init_fn, nullptr);
     EXPECT_EQ(e.load_id, 0u);
-    dispatch_plugin_event(*m, PluginEvent::LobbyUpdate);
+    dispatch_plugin_event(*m, GameEvent::LobbyUpdate);
     EXPECT_EQ(*lobby_calls, 1);    // the first object is gone with its callbacks
     EXPECT_NE(e.module, nullptr);  // the module stays, as after any failed init
     unload_plugin(e, nullptr)->join();

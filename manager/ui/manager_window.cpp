@@ -146,6 +146,9 @@ std::optional<gui::Window::Output> manager_window(UiManager& ui, gui::Context& c
     window.current_pos = ui.window_position;
     window.default_size = ui.window_size;
     window.frame = frame;
+    // Shown whole in the frame it opens and gone in the frame it closes.
+    window.fade_in = false;
+    window.fade_out = false;
     const gui::Margin margin = frame.inner_margin;
     return window.show(ctx, [&](gui::Ui& r) { manager_contents(ui, r, margin, now); });
 }
