@@ -48,6 +48,12 @@ struct Log : test::LogCapture {
     }
 };
 
+std::string joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += l;
+    return s;
+}
+
 // ---- the module folder, one per process, emptied per test ----
 
 fs::path module_dir() {
@@ -87,8 +93,12 @@ void write_bytes(const fs::path& p, std::span<const std::uint8_t> bytes) {
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-// Opened so that a save may replace the file meanwhile, as it would be by
-// any reader that lets others delete the file.
+std::uint64_t write_time(const fs::path& p) {
+    WIN32_FILE_ATTRIBUTE_DATA a{};
+    if (!GetFileAttributesExW(p.c_str(), GetFileExInfoStandard, &a)) return 0;
+    return (std::uint64_t(a.ftLastWriteTime.dwHighDateTime) << 32) | a.ftLastWriteTime.dwLowDateTime;
+}
+
 std::string read_text(const fs::path& p) {
     HANDLE h = CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, 0, nullptr);
@@ -397,6 +407,8 @@ TEST(UiManagerUpdate, AutosaveWritesTheFileAndCallsOnSaveOnAWorker) {
     PluginEntry& ok = m.entry("ok");
     HMODULE pinned = LoadLibraryW(ok.path.c_str());
     volatile long* saves = reinterpret_cast<volatile long*>(GetProcAddress(pinned, "save_calls"));
+    const fs::path config = dir / "velko_config" / "velko_manager.toml";
+    const std::uint64_t written_at_start = write_time(config);
     m.ui->config.autosave_interval_seconds = 1;
     m.ui->config.opacity = 55;
     m.now = m.ui->last_autosave + std::chrono::milliseconds(990);
@@ -404,9 +416,9 @@ TEST(UiManagerUpdate, AutosaveWritesTheFileAndCallsOnSaveOnAWorker) {
     EXPECT_EQ(log.count("DEBUG velko_manager::ui::ui_manager: Autosaving"), 1u);
     for (int i = 0; i < 5000 && *saves == 0; ++i) Sleep(1);
     EXPECT_EQ(*saves, 1);
-    const fs::path config = dir / "velko_config" / "velko_manager.toml";
-    for (int i = 0; i < 5000 && read_text(config).find("opacity = 55") == std::string::npos; ++i) Sleep(1);
-    EXPECT_EQ(read_text(config).rfind("opacity = 55\n", 0), 0u);
+    // Watched without opening it: an open file could not be replaced.
+    for (int i = 0; i < 5000 && write_time(config) == written_at_start; ++i) Sleep(1);
+    EXPECT_EQ(read_text(config).rfind("opacity = 55\n", 0), 0u) << joined(log.lines());
     m.frame();  // not due again yet
     EXPECT_EQ(log.count("Autosaving"), 1u);
 

@@ -157,7 +157,8 @@ TEST(Startup, FolderThatCannotBeCreatedShowsTheBoxAndStops) {
 TEST(Startup, PlainFileNamedLikeAFolderIsLeftAlone) {
     Folder folder;
     folder.write_file(L"velko_fonts", "not a folder");
-    RunResult r = run_game(folder, game());
+    // The manager reads the fonts folder on the first Present after the hooks.
+    RunResult r = run_game(folder, game({L"--wait-for-hooks"}));
     expect_clean_exit(r);
 
     auto created = r.lines_containing("Created ");
