@@ -9,7 +9,6 @@
 #include "overlay.hpp"
 #include "overlay_d3d9/render_state.hpp"
 #include "plugin_host.hpp"
-#include "plugin_ui.hpp"
 #include "ui/ui_manager.hpp"
 
 namespace velko {
@@ -155,10 +154,9 @@ overlay::GuiOutput Overlay::run_gui_pass(overlay::FrameInput input) {
     record_present_timings(ui_->stats, timings_.frame_count, stat_duration(timings_.frame_duration),
                            stat_duration(timings_.overlay_duration), stat_duration(timings_.overlay_plus_present));
     gui::FullOutput out = gui_->run(std::move(input.raw), [this](gui::Context& ctx) {
-        // The manager's own windows and the plug-ins' overlay UI come first.
+        // The manager's own windows, the plug-ins' overlay UI and the cursor come first.
         ui_manager_update(*ui_, ctx);
         if (options_.gui_content) options_.gui_content(ctx);
-        dispatch_plugin_frames(*ui_->plugins, ctx, ui_->config);
     });
     overlay::GuiOutput result;
     result.textures = std::move(out.textures_delta);

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "plugin_ui.hpp"
 #include "ui/ui_manager.hpp"
 
 namespace velko {
@@ -74,7 +75,7 @@ void manager_sections(UiManager& ui, gui::Ui& r, UiClock::time_point now) {
             else if (title == "Stats")
                 stats_page(ui.stats, body, now);
             else if (title == "Plugin stats")
-                gui::separator(body);
+                plugin_stats_page(*ui.plugins, body);
             else
                 licences_page(body);
         });
@@ -178,7 +179,7 @@ void show_plugin_list(PluginManager& plugins, gui::Ui& ui, Config& config) {
         ui.push_id(entry.name, [&](gui::Ui& row_scope) {
             row_scope.horizontal([&](gui::Ui& row) {
                 plugin_toggle(row, entry, plugins, config);
-                plugin_name_label(row, entry);
+                plugin_section(entry, row, plugins.host_context(), config.collect_stats);
             });
             if (std::optional<std::string> text = plugin_status_text(entry.status)) {
                 row_scope.indent([&](gui::Ui& in) {

@@ -106,4 +106,20 @@ void plugin_timing_row(gui::Ui& ui, const PluginTiming& manager_timing, const Pl
     gui::label(ui, plugin_timing_text("UI", frame_timing), plain());
 }
 
+void plugin_timing_rows(PluginManager& plugins, gui::Ui& ui) {
+    for (PluginEntry& e : plugins.entries) {
+        for (PluginTiming* t : {&e.manager_timing, &e.frame_timing}) {
+            t->last = t->end > t->start ? t->end - t->start : PluginClock::duration::zero();
+            smooth_duration(t->smoothed, t->last);
+        }
+        gui::label(ui, e.display_name(), plain());
+        ui.indent([&](gui::Ui& in) { plugin_timing_row(in, e.manager_timing, e.frame_timing); });
+    }
+}
+
+void plugin_stats_page(PluginManager& plugins, gui::Ui& ui) {
+    plugin_timing_rows(plugins, ui);
+    gui::separator(ui);
+}
+
 }  // namespace velko

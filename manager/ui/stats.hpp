@@ -52,6 +52,11 @@ std::vector<std::string> stats_rows(const FrameStats& stats, StatClock::time_poi
 // One plug-in's two rows, "Menu" (its section in the list) and "UI" (its own
 // windows), after their last durations were smoothed.
 void plugin_timing_row(gui::Ui& ui, const PluginTiming& manager_timing, const PluginTiming& frame_timing);
+// Every entry in list order: its last durations taken from the stamps and
+// smoothed, then its two rows indented under its name.
+void plugin_timing_rows(PluginManager& plugins, gui::Ui& ui);
+// The "Plugin stats" section: the rows, then a separator.
+void plugin_stats_page(PluginManager& plugins, gui::Ui& ui);
 std::string plugin_timing_text(std::string_view row_name, const PluginTiming& timing);
 
 }  // namespace velko

@@ -8,6 +8,7 @@
 #include "core/fatal.hpp"
 #include "core/log.hpp"
 #include "globals.hpp"
+#include "plugin_ui.hpp"
 #include "stable.hpp"
 #include "ui/assets.hpp"
 
@@ -31,9 +32,6 @@ const std::filesystem::path& module_dir_for_ui() {
     if (!dir) fatal("MODULE_DIR_PATH must be initialized before UI manager init");
     return *dir;
 }
-
-// Until the plug-in UI interface draws the plug-ins' own windows here.
-void dispatch_plugin_frames(PluginManager&, gui::Context&, const Config&) {}
 
 void paint_cursor(gui::Context& ctx, gui::Pos2 pointer) {
     const CursorPlacement place = cursor_placement(pointer, ctx.pixels_per_point());

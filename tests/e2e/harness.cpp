@@ -217,6 +217,8 @@ void Folder::add_plugin(const fs::path& dll) {
 }
 
 void Folder::write_file(const fs::path& relative, std::string_view content) const {
+    std::error_code ec;
+    fs::create_directories((path_ / relative).parent_path(), ec);
     std::ofstream out(path_ / relative, std::ios::binary);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     if (!out) ADD_FAILURE() << "cannot write " << (path_ / relative).string();

@@ -46,6 +46,7 @@ public:
     void replace_manager(const std::filesystem::path& dll) const;
     // Copies a plug-in DLL into velko_plugins (made if missing).
     void add_plugin(const std::filesystem::path& dll);
+    // Its folders are made if missing.
     void write_file(const std::filesystem::path& relative, std::string_view content) const;
     // velko_config/velko_manager.toml (the folder made if missing).
     void write_config(std::string_view toml) const;

@@ -1,0 +1,386 @@
+// The manager window in the stand-in game, read back from screenshots: the
+// first start, the toggle shortcut through SendInput, dragging, the sections,
+// the plug-in list, autosave and plug-in saves, fonts and shared textures,
+// and a device reset with the window open.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include "harness.hpp"
+#include "probe_runs.hpp"
+#include "tests/support/default_config.hpp"
+
+namespace velko::e2e {
+namespace {
+
+// The window's fill: the style's (12, 12, 12, 255) at the default 80 %
+// opacity, premultiplied (10, 10, 10, 204), over the game's pixel.
+Rgb filled(Rgb game) {
+    auto ch = [](int g) { return int(std::lround(10 + g * (255 - 204) / 255.0)); };
+    return {ch(game.r), ch(game.g), ch(game.b)};
+}
+
+struct Point {
+    int x, y;
+};
+
+// Outer rectangle of the window at (x, y): 400 x 500 of content inside 6
+// points of margin and a 1-point stroke on each side.
+struct WindowBox {
+    int x0, y0, x1, y1;
+};
+WindowBox window_at(int x, int y) { return {x, y, x + 414, y + 514}; }
+
+// Pixels a few points inside the window that show only its fill, and a few
+// just outside it; none near the pointer, where the cursor is drawn.
+std::vector<Point> inside_points(const WindowBox& w) {
+    const int mx = (w.x0 + w.x1) / 2, my = (w.y0 + w.y1) / 2;
+    std::vector<Point> out = {{w.x0 + 3, my}, {w.x1 - 3, my}, {w.x0 + 40, w.y0 + 3}, {mx, w.y1 - 3}};
+    for (int y = w.y0 + 160; y < w.y1 - 20; y += 60)
+        for (int x = w.x0 + 20; x < w.x1 - 20; x += 60) out.push_back({x, y});
+    return out;
+}
+std::vector<Point> outside_points(const WindowBox& w) {
+    const int mx = (w.x0 + w.x1) / 2, my = (w.y0 + w.y1) / 2;
+    std::vector<Point> out;
+    for (Point p : {Point{w.x0 - 3, my}, Point{w.x1 + 2, my}, Point{mx, w.y0 - 3}, Point{mx, w.y1 + 2}})
+        if (p.x >= 0 && p.y >= 0 && p.x < 800 && p.y < 600) out.push_back(p);
+    return out;
+}
+
+bool near_pointer(Point p, const std::vector<Point>& pointers) {
+    for (Point q : pointers)
+        if (p.x >= q.x - 2 && p.x <= q.x + 24 && p.y >= q.y - 2 && p.y <= q.y + 24) return true;
+    return false;
+}
+
+// Where `got` differs from the window at `w` over `game` (or from the game
+// alone, without a window).
+std::vector<std::string> window_faults(const Picture& game, const Picture& got, std::optional<WindowBox> w,
+                                       const std::vector<Point>& pointers = {}) {
+    if (game.rgb.empty() || got.rgb.empty() || game.width != got.width || game.height != got.height)
+        return {"no pictures to compare"};
+    std::vector<std::string> faults;
+    auto check = [&](Point p, bool in_window) {
+        if (near_pointer(p, pointers)) return;
+        const Rgb g = game.at(p.x, p.y);
+        const Rgb want = in_window ? filled(g) : g;
+        if (!close_to(got.at(p.x, p.y), want))
+            faults.push_back("(" + std::to_string(p.x) + "," + std::to_string(p.y) + ") got " + text(got.at(p.x, p.y)) +
+                             " expected " + text(want));
+    };
+    // Without a window, nothing of one anywhere it would be at the start.
+    const WindowBox box = w.value_or(window_at(20, 20));
+    for (Point p : inside_points(box)) check(p, w.has_value());
+    for (Point p : outside_points(box)) check(p, false);
+    return faults;
+}
+
+std::string joined(const std::vector<std::string>& v) {
+    std::string s;
+    for (const auto& x : v) s += x + "\n";
+    return s;
+}
+
+std::string closed_config() { return default_config(false); }
+
+// A left click at (x, y): press at frame f, release at f + 1.
+std::string click(int f, int x, int y) {
+    const std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return std::to_string(f) + " move" + at + std::to_string(f) + " down left" + at + std::to_string(f + 1) +
+           " up left" + at;
+}
+
+// Ctrl+0 through SendInput, as a player's keyboard would give it.
+std::string ctrl_0(int f) {
+    const std::string a = std::to_string(f), b = std::to_string(f + 1);
+    return a + " send down 0x11\n" + a + " send down 0x30\n" + b + " send up 0x30\n" + b + " send up 0x11\n";
+}
+
+// Places in the window at (20, 20) with its sections closed.
+constexpr Point kPluginsHeader{227, 85};
+constexpr Point kRefreshButton{71, 109};
+constexpr Point kFirstPluginBox{54, 141};
+
+RunOptions game_run(const Folder& folder, std::string script, std::vector<std::wstring> args,
+                    const char* log_level = "INFO") {
+    folder.write_file(L"input.txt", script);
+    RunOptions o;
+    o.args = {L"--still", L"--input", (folder.path() / L"input.txt").wstring()};
+    o.args.insert(o.args.end(), args.begin(), args.end());
+    o.log_level = log_level;
+    return o;
+}
+
+void expect_fine(const RunResult& r) {
+    EXPECT_FALSE(r.timed_out) << r.output;
+    EXPECT_EQ(r.game_value("result"), "ok") << r.output;
+    EXPECT_EQ(r.game_value("message_boxes"), "0") << r.output;
+}
+
+// Lines containing each part, in this order.
+void expect_in_order(const RunResult& r, const std::vector<std::string>& parts) {
+    int last = -1;
+    for (const std::string& p : parts) {
+        const int at = r.line_index(p);
+        EXPECT_GT(at, last) << p << "\n" << r.output;
+        last = std::max(last, at);
+    }
+}
+
+TEST(ManagerWindow, FirstStartWritesTheDefaultsOpensTheWindowAndCtrl0TogglesIt) {
+    Folder first, game;
+    game.write_config(closed_config());
+    const std::string script = ctrl_0(40) + ctrl_0(60);
+    const std::vector<std::wstring> args = {
+        L"--frames", L"80",         L"--screenshot-at", L"30", L"open.png", L"--screenshot-at",
+        L"50",       L"hidden.png", L"--screenshot-at", L"70", L"again.png"};
+    auto r = run_games({{&first, game_run(first, script, args)}, {&game, game_run(game, script, args)}});
+    expect_fine(r[0]);
+    expect_in_order(r[0], {"Failed to load Velko Manager config at ", "Using default config",
+                           "Succesfully created new config", "Loaded 0 fonts"});
+    EXPECT_EQ(first.read_file(L"velko_config\\velko_manager.toml"), test::kDefaultConfig);
+
+    const Picture base = load_picture(game, L"open.png");
+    EXPECT_EQ(joined(window_faults(base, load_picture(first, L"open.png"), window_at(20, 20))), "");
+    EXPECT_EQ(joined(window_faults(base, load_picture(first, L"hidden.png"), std::nullopt)), "");
+    EXPECT_EQ(joined(window_faults(base, load_picture(first, L"again.png"), window_at(20, 20))), "");
+}
+
+TEST(ManagerWindow, TitleBarDragMovesByExactlyThePointersTravelAndTheBodyMovesNothing) {
+    Folder folder, game;
+    folder.write_config(test::kDefaultConfig);
+    game.write_config(closed_config());
+    std::string script = "20 move 200 30\n21 down left 200 30\n";
+    for (int i = 1; i <= 5; ++i)
+        script +=
+            std::to_string(21 + i) + " move " + std::to_string(200 + 20 * i) + " " + std::to_string(30 + 10 * i) + "\n";
+    script += "27 up left 300 80\n";
+    // Then in the body: a drag there moves nothing.
+    script += "40 move 300 400\n41 down left 300 400\n";
+    for (int i = 1; i <= 4; ++i)
+        script += std::to_string(41 + i) + " move " + std::to_string(300 + 25 * i) + " " +
+                  std::to_string(400 + 12 * i) + "\n";
+    script += "46 up left 400 448\n";
+    const std::vector<std::wstring> args = {L"--frames",        L"60", L"--screenshot-at", L"35", L"moved.png",
+                                            L"--screenshot-at", L"55", L"body.png"};
+    auto r = run_games({{&folder, game_run(folder, script, args)}, {&game, game_run(game, script, args)}});
+    expect_fine(r[0]);
+    const Picture base = load_picture(game, L"moved.png");
+    EXPECT_EQ(joined(window_faults(base, load_picture(folder, L"moved.png"), window_at(120, 70), {{300, 80}})), "");
+    EXPECT_EQ(joined(window_faults(base, load_picture(folder, L"body.png"), window_at(120, 70), {{400, 448}})), "");
+    // Remembered for the next start.
+    const std::string saved = folder.read_file(L"velko_config\\velko_manager.toml");
+    EXPECT_NE(saved.find("[window_position]\nx = 120.0\ny = 70.0\n"), std::string::npos) << saved;
+}
+
+// Rows of the closed sections under the title bar that hold text, counted as
+// bands of consecutive pixel rows.
+int section_bands(const Picture& game, const Picture& got) {
+    if (game.rgb.empty() || got.rgb.empty()) return -1;
+    int bands = 0;
+    bool in_band = false;
+    for (int y = 47; y < 230; ++y) {
+        bool text = false;
+        for (int x = 28; x < 200 && !text; ++x) {
+            const Rgb want = filled(game.at(x, y)), g = got.at(x, y);
+            text = std::abs(g.r - want.r) + std::abs(g.g - want.g) + std::abs(g.b - want.b) > 60;
+        }
+        if (text && !in_band) ++bands;
+        in_band = text;
+    }
+    return bands;
+}
+
+TEST(ManagerWindow, FiveSectionsWhileCollectingStatsElseThree) {
+    Folder with, without, game;
+    with.write_config(test::default_config_with("collect_stats = false", "collect_stats = true"));
+    without.write_config(test::kDefaultConfig);
+    game.write_config(closed_config());
+    const std::vector<std::wstring> args = {L"--frames", L"30", L"--screenshot-at", L"25", L"s.png"};
+    auto r = run_games({{&with, game_run(with, "", args)},
+                        {&without, game_run(without, "", args)},
+                        {&game, game_run(game, "", args)}});
+    expect_fine(r[0]);
+    expect_fine(r[1]);
+    const Picture base = load_picture(game, L"s.png");
+    EXPECT_EQ(section_bands(base, load_picture(with, L"s.png")), 5);
+    EXPECT_EQ(section_bands(base, load_picture(without, L"s.png")), 3);
+}
+
+std::string saved_config(const Folder& f) { return f.read_file(L"velko_config\\velko_manager.toml"); }
+
+TEST(PluginList, ItsBoxUnloadsAndLoadsAndTheDisabledNamesReachTheFile) {
+    Folder folder;
+    folder.write_config(test::kDefaultConfig);
+    folder.add_plugin(test_plugin("ok.dll"));
+    const std::string script =
+        click(15, kPluginsHeader.x, kPluginsHeader.y) + click(25, kFirstPluginBox.x, kFirstPluginBox.y);
+    const std::vector<std::wstring> args = {L"--frames", L"40"};
+    RunResult first = run_game(folder, game_run(folder, script, args));
+    expect_fine(first);
+    expect_in_order(first, {"ok loaded", "\tUnloaded ok"});
+    EXPECT_NE(saved_config(folder).find("manually_disabled_plugins = [\"ok\"]\n"), std::string::npos)
+        << saved_config(folder);
+
+    // The next start leaves it out; a click loads it and takes the name off the list.
+    RunResult second = run_game(folder, game_run(folder, script, args));
+    expect_fine(second);
+    expect_in_order(second, {"ok was manually disabled, skipping", "ok loaded"});
+    EXPECT_NE(saved_config(folder).find("manually_disabled_plugins = []\n"), std::string::npos) << saved_config(folder);
+}
+
+TEST(PluginList, RefreshLoadsADllCopiedInWhileTheGameRuns) {
+    Folder folder;
+    folder.write_config(test::kDefaultConfig);
+    folder.add_plugin(test_plugin("dropper.dll"));
+    const std::string script =
+        click(15, kPluginsHeader.x, kPluginsHeader.y) + click(50, kRefreshButton.x, kRefreshButton.y);
+    RunOptions o = game_run(folder, script, {L"--frames", L"60"});
+    o.env = {{"VELKO_TEST_DROP_FROM", test_plugin("ok.dll").string()},
+             {"VELKO_TEST_DROP_TO", (folder.path() / L"velko_plugins" / L"ok.dll").string()}};
+    RunResult r = run_game(folder, o);
+    expect_fine(r);
+    expect_in_order(r, {"dropper loaded", "[dropper] copied: yes", "ok loaded"});
+    EXPECT_EQ(r.lines_containing("ok loaded").size(), 1u) << r.output;
+}
+
+// lagsave's on_save lasts until it is unloaded; every frame of it takes at
+// least 10 ms, so by frame 200 more than the 1 s interval has passed.
+std::string lagging_config(int interval) {
+    std::string c = test::default_config_with("autosave_interval_seconds = 60",
+                                              "autosave_interval_seconds = " + std::to_string(interval));
+    const std::string list = "manually_disabled_plugins = []";
+    return c.replace(c.find(list), list.size(), "manually_disabled_plugins = [\"gone\"]");
+}
+
+TEST(Autosave, WritesTheFileAndSavesPlugInsOnAWorkerAndAnUnloadWaitsForTheSave) {
+    Folder on, off;
+    on.write_config(lagging_config(1));
+    off.write_config(lagging_config(0));
+    for (Folder* f : {&on, &off}) f->add_plugin(test_plugin("lagsave.dll"));
+    // The plug-in's box is clicked at frame 250, during its save.
+    const std::string script =
+        click(15, kPluginsHeader.x, kPluginsHeader.y) + click(250, kFirstPluginBox.x, kFirstPluginBox.y);
+    auto r = run_games(
+        {{&on, game_run(on, script, {L"--frames", L"300"}, "DEBUG")},
+         {&off, game_run(off, click(15, kPluginsHeader.x, kPluginsHeader.y), {L"--frames", L"220"}, "DEBUG")}});
+    expect_fine(r[0]);
+    expect_fine(r[1]);
+    // The stale name is pruned in memory; the autosave put that on disk while the game ran.
+    EXPECT_TRUE(r[0].has_line("[lagsave] config at frame 200 names gone: no")) << r[0].output;
+    EXPECT_TRUE(r[0].has_line("Autosaving")) << r[0].output;
+    expect_in_order(
+        r[0], {"[lagsave] save begins on another thread", "Waiting for save lock to become available before unloading.",
+               "[lagsave] save ends", "Save lock available", "\tUnloaded lagsave"});
+    // With the interval at 0 nothing is saved while the game runs.
+    EXPECT_TRUE(r[1].has_line("[lagsave] config at frame 200 names gone: yes")) << r[1].output;
+    EXPECT_FALSE(r[1].has_line("Autosaving")) << r[1].output;
+    EXPECT_FALSE(r[1].has_line("[lagsave] save begins")) << r[1].output;
+}
+
+void write_png(const Folder& f, const std::wstring& relative, int w, int h, std::uint32_t rgba) {
+    std::vector<std::uint8_t> px(std::size_t(w) * h * 4);
+    for (std::size_t i = 0; i < px.size(); i += 4)
+        for (int c = 0; c < 4; ++c) px[i + c] = std::uint8_t(rgba >> (24 - 8 * c));
+    int len = 0;
+    unsigned char* png = stbi_write_png_to_mem(px.data(), w * 4, w, h, 4, &len);
+    ASSERT_NE(png, nullptr);
+    f.write_file(relative, std::string_view(reinterpret_cast<const char*>(png), std::size_t(len)));
+    STBIW_FREE(png);
+}
+
+TEST(FontsAndTextures, FolderFilesReachPlugInsByNameAndBadOnesAreRefused) {
+    Folder folder;
+    folder.write_config(closed_config());
+    folder.add_plugin(test_plugin("uiplug.dll"));
+    std::filesystem::create_directories(folder.path() / L"velko_fonts");
+    CopyFileW(host_to_windows("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf").c_str(),
+              (folder.path() / L"velko_fonts" / L"A.TTF").c_str(), FALSE);
+    folder.write_file(L"velko_fonts\\broken.ttf", "not a font");
+    folder.write_file(L"velko_fonts\\notes.txt", "not read");
+    write_png(folder, L"velko_textures\\a.png", 4, 4, 0xFF0000FF);
+    write_png(folder, L"velko_textures\\c.png", 2, 2, 0x00FF00FF);
+    folder.write_file(L"velko_textures\\b.txt", "not an image");
+    CreateDirectoryW((folder.path() / L"velko_textures" / L"sub").c_str(), nullptr);
+    RunResult r = run_game(folder, game_run(folder, "", {L"--frames", L"60"}, "DEBUG"));
+    expect_fine(r);
+    EXPECT_TRUE(r.has_line("Loaded font A")) << r.output;
+    EXPECT_TRUE(r.has_line("Invalid font broken")) << r.output;
+    EXPECT_TRUE(r.has_line("Loaded 2 fonts")) << r.output;
+    EXPECT_TRUE(r.has_line("[uiplug] font A family A")) << r.output;
+    EXPECT_EQ(r.lines_containing("Image load error for uri file://").size(), 1u) << r.output;
+    EXPECT_NE(r.lines_containing("Image load error for uri file://").at(0).find("b.txt: "), std::string::npos);
+    EXPECT_EQ(r.lines_containing("Allocating 2 shared textures").size(), 1u) << r.output;
+    for (const char* line : {"[uiplug] texture a.png index 0", "[uiplug] texture c.png index 1",
+                             "[uiplug] texture b.txt missing", "[uiplug] texture A.PNG missing"})
+        EXPECT_TRUE(r.has_line(line)) << line << "\n" << r.output;
+}
+
+// The shared texture "a.png" that uiplug draws at the screen's top-left, red.
+bool red_square_at_top_left(const Picture& pic) { return !pic.rgb.empty() && close_to(pic.at(5, 5), Rgb{255, 0, 0}); }
+
+// White inside the arrow just below the tip of the cursor at (x, y).
+bool cursor_at(const Picture& pic, int x, int y) {
+    if (pic.rgb.empty()) return false;
+    const Rgb c = pic.at(x + 5, y + 10);
+    return c.r > 200 && c.g > 200 && c.b > 200;
+}
+
+TEST(DeviceReset, TheFirstFrameAfterItShowsNothingAndTheNextAllAgain) {
+    Folder folder, game;
+    folder.write_config(test::kDefaultConfig);
+    game.write_config(closed_config());
+    folder.add_plugin(test_plugin("uiplug.dll"));
+    write_png(folder, L"velko_textures\\a.png", 4, 4, 0xFF0000FF);
+    std::filesystem::create_directories(folder.path() / L"velko_fonts");
+    CopyFileW(host_to_windows("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf").c_str(),
+              (folder.path() / L"velko_fonts" / L"A.TTF").c_str(), FALSE);
+    // The reset follows frame 39; frames 40 to 49 draw nothing of the overlay.
+    const std::vector<std::wstring> args = {L"--frames",
+                                            L"60",
+                                            L"--reset-every",
+                                            L"40",
+                                            L"--screenshot-at",
+                                            L"35",
+                                            L"before.png",
+                                            L"--screenshot-at",
+                                            L"50",
+                                            L"first.png",
+                                            L"--screenshot-at",
+                                            L"51",
+                                            L"next.png"};
+    const std::string script = "12 move 300 300\n";
+    auto r = run_games({{&folder, game_run(folder, script, args, "DEBUG")}, {&game, game_run(game, script, args)}});
+    expect_fine(r[0]);
+    EXPECT_EQ(r[0].game_value("resets"), "1 failed=0") << r[0].output;
+    const Picture before = load_picture(folder, L"before.png"), first = load_picture(folder, L"first.png"),
+                  next = load_picture(folder, L"next.png");
+    const Picture base_before = load_picture(game, L"before.png"), base_after = load_picture(game, L"next.png");
+    EXPECT_EQ(joined(window_faults(base_before, before, window_at(20, 20), {{300, 300}})), "");
+    EXPECT_TRUE(cursor_at(before, 300, 300));
+    EXPECT_TRUE(red_square_at_top_left(before));
+
+    EXPECT_EQ(joined(window_faults(load_picture(game, L"first.png"), first, std::nullopt, {{300, 300}})), "");
+    EXPECT_FALSE(cursor_at(first, 300, 300));
+    EXPECT_FALSE(red_square_at_top_left(first));
+
+    EXPECT_EQ(joined(window_faults(base_after, next, window_at(20, 20), {{300, 300}})), "");
+    EXPECT_TRUE(cursor_at(next, 300, 300));
+    EXPECT_TRUE(red_square_at_top_left(next));
+    // The fonts went onto the new context again.
+    EXPECT_EQ(r[0].lines_containing("Loaded font A").size(), 2u) << r[0].output;
+}
+
+}  // namespace
+}  // namespace velko::e2e
