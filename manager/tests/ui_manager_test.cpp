@@ -19,6 +19,7 @@
 #include "stable.hpp"
 #include "tests/support/default_config.hpp"
 #include "tests/support/log_capture.hpp"
+#include "plugin_ui.hpp"
 #include "ui/ui_manager.hpp"
 
 using namespace velko;
@@ -832,4 +833,54 @@ TEST(Stats, SmoothingClosesOnePercentOfTheGapPerShownFrame) {
     EXPECT_NEAR(stats.fps, 60.0, 1e-4);
     EXPECT_NEAR((stats.smoothed_fps - 30.0) / 30.0, 0.634, 0.01);
     EXPECT_NEAR(double(stats.smoothed_frame_time.count()), double(smoothed.count()), 100.0);
+}
+
+TEST(SharedTextures, ALoadInFlightAtAResetFinishesIntoTheNewContext) {
+    fs::path dir = fresh_module_dir();
+    const std::uint8_t px[4] = {1, 2, 3, 255};
+    ASSERT_TRUE(stbi_write_png((path_text(dir / "velko_textures") + "\\a.png").c_str(), 1, 1, 4, px, 4));
+    Log log;
+    Manager m;
+    // Asked once on the old context, then the device is reset: a new context takes over.
+    std::vector<overlay::UserTextureAllocation> list = allocate_shared_textures(*m.ui, m.frames.ctx);
+    std::shared_ptr<gui::Context> next = gui::Context::take_over(m.frames.ctx);
+    for (int i = 0; i < 5000 && list.empty(); ++i, Sleep(1)) list = allocate_shared_textures(*m.ui, *next);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].image.width(), 1u);
+    EXPECT_EQ(log.count("Image load error"), 0u);
+    EXPECT_EQ(log.count("Allocating 1 shared textures"), 1u);
+}
+
+TEST(UiManagerUpdate, PlugInsDrawEveryFrameOpenOrClosedButNotInTheFontsFrame) {
+    fs::path dir = fresh_module_dir();
+    add_plugin(dir, "uiplug.dll", VELKO_TEST_PLUGIN_UIPLUG);
+    Manager m;
+    PluginEntry& e = m.entry("uiplug");
+    HMODULE pinned = LoadLibraryW(e.path.c_str());
+    auto* frames = reinterpret_cast<volatile long*>(GetProcAddress(pinned, "frame_calls"));
+    auto* region = reinterpret_cast<std::uint64_t*>(GetProcAddress(pinned, "frame_region_id"));
+    m.frame();
+    EXPECT_EQ(*frames, 1);
+    EXPECT_EQ(*region, plugin_region_id(e).value());
+    m.frame({ctrl_num0()});
+    EXPECT_FALSE(m.ui->manager_open);
+    EXPECT_EQ(*frames, 2);
+    ui_manager_on_reset(*m.ui);
+    m.frame();
+    EXPECT_EQ(*frames, 2);  // the first frame after a reset only applies the fonts
+    m.frame();
+    EXPECT_EQ(*frames, 3);
+
+    // Timed while statistics are collected; the rows take the last duration and smooth it.
+    m.ui->config.collect_stats = true;
+    m.frame();
+    const PluginClock::duration took = e.frame_timing.end - e.frame_timing.start;
+    EXPECT_GT(took.count(), 0);
+    m.frames.pass({}, [&](gui::Context& c) {
+        gui::Ui root(c, gui::LayerId::background(), gui::Id::from_str("rows"), c.screen_rect(), c.screen_rect());
+        plugin_timing_rows(*m.ui->plugins, root);
+    });
+    EXPECT_EQ(e.frame_timing.last, took);
+    EXPECT_NEAR(double(e.frame_timing.smoothed.count()), double(took.count()) / 100.0, 1.0);
+    FreeLibrary(pinned);
 }

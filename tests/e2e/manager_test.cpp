@@ -116,7 +116,8 @@ RunOptions game_run(const Folder& folder, std::string script, std::vector<std::w
                     const char* log_level = "INFO") {
     folder.write_file(L"input.txt", script);
     RunOptions o;
-    o.args = {L"--still", L"--input", (folder.path() / L"input.txt").wstring()};
+    // Frame numbers count from the hooks, whatever the machine's load.
+    o.args = {L"--still", L"--wait-for-hooks", L"--input", (folder.path() / L"input.txt").wstring()};
     o.args.insert(o.args.end(), args.begin(), args.end());
     o.log_level = log_level;
     return o;
