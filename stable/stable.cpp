@@ -77,12 +77,12 @@ namespace {
 
 std::atomic_ref<std::uint32_t> word_of(VelkoMapLock* l) { return std::atomic_ref<std::uint32_t>(l->word); }
 
-std::uint8_t VELKO_CALL lock_try(VelkoMapLock* l) {
+std::uint8_t VELKO_CALL lock_try(VelkoMapLock* l) noexcept {
     std::uint32_t expected = 0;
     return word_of(l).compare_exchange_strong(expected, 1, std::memory_order_acquire) ? 1 : 0;
 }
 
-void VELKO_CALL lock_lock(VelkoMapLock* l) {
+void VELKO_CALL lock_lock(VelkoMapLock* l) noexcept {
     for (unsigned spins = 0; !lock_try(l); ++spins) {
         if (spins < 64)
             std::this_thread::yield();
@@ -91,9 +91,9 @@ void VELKO_CALL lock_lock(VelkoMapLock* l) {
     }
 }
 
-void VELKO_CALL lock_unlock(VelkoMapLock* l) { word_of(l).store(0, std::memory_order_release); }
+void VELKO_CALL lock_unlock(VelkoMapLock* l) noexcept { word_of(l).store(0, std::memory_order_release); }
 
-std::uint8_t VELKO_CALL lock_try_for(VelkoMapLock* l, std::uint64_t timeout_ns) {
+std::uint8_t VELKO_CALL lock_try_for(VelkoMapLock* l, std::uint64_t timeout_ns) noexcept {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::nanoseconds(timeout_ns);
     for (;;) {
         if (lock_try(l)) return 1;

@@ -44,17 +44,17 @@ void* dangling(std::size_t align);
 template <std::size_t Size, std::size_t Align>
 struct VecOps {
     static_assert(Align <= 8, "element records are at most 8-aligned");
-    static void VELKO_CALL type_id(VelkoTypeId* out) {
+    static void VELKO_CALL type_id(VelkoTypeId* out) noexcept {
         out->lo = reinterpret_cast<std::uintptr_t>(&table);
         out->hi = Size;
     }
-    static void VELKO_CALL destroy(void* v) {
+    static void VELKO_CALL destroy(void* v) noexcept {
         auto* vec = static_cast<VelkoVec*>(v);
         if (vec->cap) deallocate(vec->ptr);
         vec->ptr = dangling(Align);
         vec->len = vec->cap = 0;
     }
-    static std::uint8_t VELKO_CALL grow_to(void* v, std::uint32_t capacity) {
+    static std::uint8_t VELKO_CALL grow_to(void* v, std::uint32_t capacity) noexcept {
         auto* vec = static_cast<VelkoVec*>(v);
         if (capacity <= vec->cap) return 1;
         if (capacity > UINT32_MAX / Size) return 0;
@@ -66,7 +66,7 @@ struct VecOps {
         vec->cap = capacity;
         return 1;
     }
-    static void VELKO_CALL shrink_to_fit(void* v) {
+    static void VELKO_CALL shrink_to_fit(void* v) noexcept {
         auto* vec = static_cast<VelkoVec*>(v);
         if (vec->cap == vec->len) return;
         void* p = vec->len ? allocate(std::size_t(vec->len) * Size, Align) : dangling(Align);
@@ -117,11 +117,11 @@ void release(VelkoVec& v);
 
 template <class T>
 struct BoxOps {
-    static void VELKO_CALL type_id(VelkoTypeId* out) {
+    static void VELKO_CALL type_id(VelkoTypeId* out) noexcept {
         out->lo = reinterpret_cast<std::uintptr_t>(&table);
         out->hi = sizeof(T);
     }
-    static void VELKO_CALL destroy(void* p, std::uint8_t leave_contents, std::uint8_t free_memory) {
+    static void VELKO_CALL destroy(void* p, std::uint8_t leave_contents, std::uint8_t free_memory) noexcept {
         T* value = static_cast<T*>(p);
         if (!leave_contents) value->~T();
         if (free_memory) ::operator delete(p);
@@ -226,7 +226,7 @@ public:
     static MapImpl* of(const VelkoMap* m) { return static_cast<MapImpl*>(m->map); }
 
     // ---- the sixteen operations ----
-    static std::uint8_t VELKO_CALL insert(VelkoMap* m, void* key, void* value, void* out_previous) {
+    static std::uint8_t VELKO_CALL insert(VelkoMap* m, void* key, void* value, void* out_previous) noexcept {
         Key k;
         Value v;
         std::memcpy(&k, key, sizeof k);
@@ -244,12 +244,12 @@ public:
             Tr::release_value(old);
         return 1;
     }
-    static const void* VELKO_CALL get(const VelkoMap* m, const void* key) {
+    static const void* VELKO_CALL get(const VelkoMap* m, const void* key) noexcept {
         auto it = of(m)->items.find(*static_cast<const Key*>(key));
         return it == of(m)->items.end() ? nullptr : &it->second;
     }
-    static void* VELKO_CALL get_mut(VelkoMap* m, const void* key) { return const_cast<void*>(get(m, key)); }
-    static std::uint8_t VELKO_CALL remove_entry(VelkoMap* m, const void* key, void* out_key, void* out_value) {
+    static void* VELKO_CALL get_mut(VelkoMap* m, const void* key) noexcept { return const_cast<void*>(get(m, key)); }
+    static std::uint8_t VELKO_CALL remove_entry(VelkoMap* m, const void* key, void* out_key, void* out_value) noexcept {
         auto& items = of(m)->items;
         auto it = items.find(*static_cast<const Key*>(key));
         if (it == items.end()) return 0;
@@ -266,26 +266,28 @@ public:
             Tr::release_value(v);
         return 1;
     }
-    static const void* VELKO_CALL get_borrowed(const VelkoMap* m, const void* bytes, std::uint32_t len) {
+    static const void* VELKO_CALL get_borrowed(const VelkoMap* m, const void* bytes, std::uint32_t len) noexcept {
         Key k;
         if (!Tr::from_bytes(bytes, len, k)) return nullptr;
         return get(m, &k);
     }
-    static void* VELKO_CALL get_mut_borrowed(VelkoMap* m, const void* bytes, std::uint32_t len) {
+    static void* VELKO_CALL get_mut_borrowed(VelkoMap* m, const void* bytes, std::uint32_t len) noexcept {
         return const_cast<void*>(get_borrowed(m, bytes, len));
     }
     static std::uint8_t VELKO_CALL remove_entry_borrowed(VelkoMap* m, const void* bytes, std::uint32_t len,
-                                                         void* out_key, void* out_value) {
+                                                         void* out_key, void* out_value) noexcept {
         Key k;
         if (!Tr::from_bytes(bytes, len, k)) return 0;
         return remove_entry(m, &k, out_key, out_value);
     }
-    static void VELKO_CALL reserve(VelkoMap* m, std::uint32_t additional) {
+    static void VELKO_CALL reserve(VelkoMap* m, std::uint32_t additional) noexcept {
         of(m)->items.reserve(of(m)->items.size() + additional);
     }
-    static void VELKO_CALL clear(VelkoMap* m) { of(m)->release_all(); }
-    static std::uint32_t VELKO_CALL len(const VelkoMap* m) { return static_cast<std::uint32_t>(of(m)->items.size()); }
-    static std::uint32_t VELKO_CALL capacity(const VelkoMap* m) {
+    static void VELKO_CALL clear(VelkoMap* m) noexcept { of(m)->release_all(); }
+    static std::uint32_t VELKO_CALL len(const VelkoMap* m) noexcept {
+        return static_cast<std::uint32_t>(of(m)->items.size());
+    }
+    static std::uint32_t VELKO_CALL capacity(const VelkoMap* m) noexcept {
         const Items& items = of(m)->items;
         return static_cast<std::uint32_t>(static_cast<float>(items.bucket_count()) * items.max_load_factor());
     }
@@ -293,7 +295,7 @@ public:
     // Borrowing iterator.
     struct Iter {
         typename Items::iterator at, end;
-        static std::uint8_t VELKO_CALL next(void* p, void* out_key, void* out_value) {
+        static std::uint8_t VELKO_CALL next(void* p, void* out_key, void* out_value) noexcept {
             Iter* it = static_cast<Iter*>(p);
             if (it->at == it->end) return 0;
             const void* k = &it->at->first;
@@ -305,11 +307,11 @@ public:
         }
         static constexpr VelkoIterOps ops = {1, nullptr, &next};
     };
-    static void VELKO_CALL iter(const VelkoMap* m, VelkoMapIter* out) {
+    static void VELKO_CALL iter(const VelkoMap* m, VelkoMapIter* out) noexcept {
         Items& items = of(m)->items;
         *out = VelkoMapIter{new Iter{items.begin(), items.end()}, box_table<Iter>(), &Iter::ops};
     }
-    static void VELKO_CALL iter_mut(VelkoMap* m, VelkoMapIter* out) { iter(m, out); }
+    static void VELKO_CALL iter_mut(VelkoMap* m, VelkoMapIter* out) noexcept { iter(m, out); }
 
     // Owning iterator: what is not taken is released with it.
     struct Drain {
@@ -321,7 +323,7 @@ public:
                 Tr::release_value(rest[at].second);
             }
         }
-        static std::uint8_t VELKO_CALL next(void* p, void* out_key, void* out_value) {
+        static std::uint8_t VELKO_CALL next(void* p, void* out_key, void* out_value) noexcept {
             Drain* d = static_cast<Drain*>(p);
             if (d->at == d->rest.size()) return 0;
             auto& [k, v] = d->rest[d->at++];
@@ -337,7 +339,7 @@ public:
         }
         static constexpr VelkoIterOps ops = {1, nullptr, &next};
     };
-    static void VELKO_CALL drain(VelkoMap* m, VelkoMapIter* out) {
+    static void VELKO_CALL drain(VelkoMap* m, VelkoMapIter* out) noexcept {
         auto* d = new Drain;
         Items& items = of(m)->items;
         d->rest.reserve(items.size());
@@ -345,7 +347,7 @@ public:
         items.clear();
         *out = VelkoMapIter{d, box_table<Drain>(), &Drain::ops};
     }
-    static void VELKO_CALL into_iter(VelkoMap* m, VelkoMapIter* out) {
+    static void VELKO_CALL into_iter(VelkoMap* m, VelkoMapIter* out) noexcept {
         drain(m, out);
         m->box_table->destroy(m->map, 0, 1);
         m->map = nullptr;
@@ -359,16 +361,18 @@ public:
         ~Entry() {
             if (!occupied) Tr::release_key(key);
         }
-        static std::uint8_t VELKO_CALL is_occupied(const void* p) { return static_cast<const Entry*>(p)->occupied; }
-        static const void* VELKO_CALL key_of(const void* p) {
+        static std::uint8_t VELKO_CALL is_occupied(const void* p) noexcept {
+            return static_cast<const Entry*>(p)->occupied;
+        }
+        static const void* VELKO_CALL key_of(const void* p) noexcept {
             const Entry* e = static_cast<const Entry*>(p);
             return e->occupied ? &e->slot->first : &e->key;
         }
-        static void* VELKO_CALL value_of(void* p) {
+        static void* VELKO_CALL value_of(void* p) noexcept {
             Entry* e = static_cast<Entry*>(p);
             return e->occupied ? &e->slot->second : nullptr;
         }
-        static void* VELKO_CALL insert_value(void* p, void* value) {
+        static void* VELKO_CALL insert_value(void* p, void* value) noexcept {
             Entry* e = static_cast<Entry*>(p);
             Value v;
             std::memcpy(&v, value, sizeof v);
@@ -384,7 +388,7 @@ public:
         }
         static constexpr VelkoEntryOps ops = {15, nullptr, &is_occupied, &key_of, &value_of, &insert_value};
     };
-    static void VELKO_CALL entry(VelkoMap* m, void* key, VelkoMapEntry* out) {
+    static void VELKO_CALL entry(VelkoMap* m, void* key, VelkoMapEntry* out) noexcept {
         Key k;
         std::memcpy(&k, key, sizeof k);
         auto* e = new Entry{of(m), k, {}, false};
@@ -446,18 +450,18 @@ struct SharedOps {
     static Alloc* header(const void* value) {
         return reinterpret_cast<Alloc*>(static_cast<std::uint8_t*>(const_cast<void*>(value)) - offsetof(Alloc, value));
     }
-    static void VELKO_CALL type_id(VelkoTypeId* out) {
+    static void VELKO_CALL type_id(VelkoTypeId* out) noexcept {
         out->lo = reinterpret_cast<std::uintptr_t>(&table);
         out->hi = sizeof(T);
     }
-    static void VELKO_CALL release(void* value, std::uint8_t) {
+    static void VELKO_CALL release(void* value, std::uint8_t) noexcept {
         Alloc* a = header(value);
         if (a->strong.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             Release(a->value);
             delete a;
         }
     }
-    static void VELKO_CALL clone(const VelkoSharedPtr* self, VelkoSharedPtr* out) {
+    static void VELKO_CALL clone(const VelkoSharedPtr* self, VelkoSharedPtr* out) noexcept {
         header(self->value)->strong.fetch_add(1, std::memory_order_relaxed);
         *out = *self;
     }
@@ -465,8 +469,8 @@ struct SharedOps {
         Alloc* a = header(self->value);
         return a->strong.load(std::memory_order_acquire) == 1 && a->weak.load(std::memory_order_acquire) == 1;
     }
-    static void* VELKO_CALL get_mut(VelkoSharedPtr* self) { return unique(self) ? self->value : nullptr; }
-    static std::uint8_t VELKO_CALL take(VelkoSharedPtr* self, void* out) {
+    static void* VELKO_CALL get_mut(VelkoSharedPtr* self) noexcept { return unique(self) ? self->value : nullptr; }
+    static std::uint8_t VELKO_CALL take(VelkoSharedPtr* self, void* out) noexcept {
         if (!unique(self)) return 0;
         Alloc* a = header(self->value);
         std::memcpy(out, &a->value, sizeof(T));
@@ -474,10 +478,10 @@ struct SharedOps {
         self->value = nullptr;
         return 1;
     }
-    static std::uint32_t VELKO_CALL strong_count(const VelkoSharedPtr* self) {
+    static std::uint32_t VELKO_CALL strong_count(const VelkoSharedPtr* self) noexcept {
         return header(self->value)->strong.load(std::memory_order_acquire);
     }
-    static std::uint32_t VELKO_CALL weak_count(const VelkoSharedPtr* self) {
+    static std::uint32_t VELKO_CALL weak_count(const VelkoSharedPtr* self) noexcept {
         return header(self->value)->weak.load(std::memory_order_acquire);
     }
     static constexpr VelkoSharedPtrTable table = {

@@ -147,6 +147,7 @@ typedef struct VelkoTextureKey {
 } VelkoTextureKey;
 VELKO_LAYOUT(VelkoTextureKey, 16);
 VELKO_OFFSET(VelkoTextureKey, id, 8);
+VELKO_ALIGNMENT(VelkoTextureKey, 8);
 
 /* Font file name -> family name (a shared pointer to a VelkoString), plus
  * the same pairs in folder order (duplicates kept). */

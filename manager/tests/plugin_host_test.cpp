@@ -15,11 +15,11 @@ float g_client_width = 0;
 void VELKO_CALL requesting_render_3d(void* record, const void* host_context) {
     ++g_calls;
     auto& s = *static_cast<Velko3D*>(record);
-    TextureCreateRequest r{};
+    VelkoTextureCreateRequest r{};
     r.pixels = host_vec<std::uint32_t>();
     vec_push(r.pixels, std::uint32_t(0xFF112233));
     r.width = r.height = 1;
-    r.key = TextureKey{VELKO_TEXTURE_KIND_MANAGED, 0, 40};
+    r.key = VelkoTextureKey{VELKO_TEXTURE_KIND_MANAGED, 0, 40};
     vec_push(s.texture_requests, r);
     // The host context starts with the refreshed camera.
     EXPECT_EQ(static_cast<const VelkoHostContext*>(host_context)->camera.viewport[0], g_client_width);
@@ -88,9 +88,9 @@ TEST(PluginHost3d, PassThroughTheManagerChargesTexturesAndHandsOverUserTextures)
         overlay::UserTextureSink* sink = host_3d(m);
         IDirect3DTexture9* t = *create_asset_texture(dev.device(), nullptr, 0, 1, 1);
         sink->insert_user_texture(9, overlay::Com<IDirect3DTexture9>(t));
-        EXPECT_TRUE(find_texture(s, TextureKey{VELKO_TEXTURE_KIND_USER, 0, 9}).ok());
+        EXPECT_TRUE(find_texture(s, VelkoTextureKey{VELKO_TEXTURE_KIND_USER, 0, 9}).ok());
 
-        EXPECT_TRUE(m.velko3d->remove_texture(TextureKey{VELKO_TEXTURE_KIND_MANAGED, 0, 40}));
+        EXPECT_TRUE(m.velko3d->remove_texture(VelkoTextureKey{VELKO_TEXTURE_KIND_MANAGED, 0, 40}));
         run_plugin_3d_pass(m, dev.device());  // the removal lands here, then the plug-in asks again
         EXPECT_EQ(m.entries[1].textures.size(), 2u);
 

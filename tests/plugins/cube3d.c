@@ -15,10 +15,10 @@
 
 VELKO_DECLARE_API_VERSION;
 
-static void put_cube(DrawList* l, float cx, float cy, float cz, float h, uint32_t color, uint64_t texture) {
+static void put_cube(VelkoDrawList* l, float cx, float cy, float cz, float h, uint32_t color, uint64_t texture) {
     static const uint32_t idx[36] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
                                      3, 2, 6, 3, 6, 7, 1, 2, 6, 1, 6, 5, 0, 3, 7, 0, 7, 4};
-    Vertex3D v[8];
+    VelkoVertex3D v[8];
     int i;
     for (i = 0; i < 8; ++i) {
         v[i].x = cx + ((i == 0 || i == 1 || i == 4 || i == 5) ? -h : h);
@@ -34,7 +34,7 @@ static void put_cube(DrawList* l, float cx, float cy, float cz, float h, uint32_
 
 /* Requests a managed texture from pixels given as memory bytes B, G, R, A. */
 static uint64_t request_texture(Velko3D* s, const uint8_t* bgra, uint32_t w, uint32_t h) {
-    TextureCreateRequest req;
+    VelkoTextureCreateRequest req;
     memset(&req, 0, sizeof req);
     req.pixels = own_copy(bgra, w * h, 4);
     req.width = w;
@@ -92,8 +92,8 @@ static void print_failure(Load* l, VelkoString* message) {
 }
 
 static void poll_texture(VelkoMap* map, Load* l) {
-    TexturePollInner r;
-    const TexturePollInner* got = (const TexturePollInner*)map->ops->get(map, &l->id);
+    VelkoTexturePollInner r;
+    const VelkoTexturePollInner* got = (const VelkoTexturePollInner*)map->ops->get(map, &l->id);
     if (!got || got->state != VELKO_POLL_FINISHED) return;
     map->ops->remove_entry(map, &l->id, NULL, &r);
     l->done = 1;
@@ -110,8 +110,8 @@ static void poll_texture(VelkoMap* map, Load* l) {
 }
 
 static void poll_mesh(VelkoMap* map, Load* l) {
-    MeshPollInner r;
-    const MeshPollInner* got = (const MeshPollInner*)map->ops->get(map, &l->id);
+    VelkoMeshPollInner r;
+    const VelkoMeshPollInner* got = (const VelkoMeshPollInner*)map->ops->get(map, &l->id);
     if (!got || got->state != VELKO_POLL_FINISHED) return;
     map->ops->remove_entry(map, &l->id, NULL, &r);
     l->done = 1;
@@ -121,7 +121,7 @@ static void poll_mesh(VelkoMap* map, Load* l) {
     }
     {
         const VelkoVec* meshes = (const VelkoVec*)r.payload.meshes.value;
-        const MeshData* m = (const MeshData*)meshes->ptr;
+        const VelkoMeshData* m = (const VelkoMeshData*)meshes->ptr;
         char uv[64] = "none";
         if (meshes->len && m->texcoords.len && m->indices.len) {
             const float* t = (const float*)m->texcoords.ptr + 2 * ((const uint32_t*)m->indices.ptr)[0];
@@ -178,14 +178,14 @@ static void request_loads(Velko3D* s) {
         snprintf(path, sizeof path, "%s\\%s", folder, l->file);
         l->id = s->next_id++;
         if (l->kind == LOAD_MESH) {
-            MeshLoadRequest m;
+            VelkoMeshLoadRequest m;
             memset(&m, 0, sizeof m);
             m.id = l->id;
             m.path = own_string(path);
             m.flip_v = l->flip;
             push(&s->mesh_load_requests, &m, sizeof m);
         } else {
-            TextureLoadRequest t;
+            VelkoTextureLoadRequest t;
             memset(&t, 0, sizeof t);
             t.id = l->id;
             t.path = own_string(path);
@@ -230,7 +230,7 @@ static void VELKO_CALL render_3d(void* record, const void* host_context) {
     /* In the plane z = 0, through the game's cube: on top all the same. */
     {
         static const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
-        Vertex3D q[4];
+        VelkoVertex3D q[4];
         for (i = 0; i < 4; ++i) {
             q[i].x = (i == 0 || i == 3) ? -2.5f : -0.5f;
             q[i].y = i < 2 ? 2.3f : 0.3f;

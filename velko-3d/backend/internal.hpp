@@ -14,14 +14,14 @@ namespace velko::v3d {
 
 struct KeyHash {
     std::uint64_t seed;
-    std::size_t operator()(const TextureKey& k) const noexcept {
+    std::size_t operator()(const VelkoTextureKey& k) const noexcept {
         std::uint64_t h = (k.id ^ seed) * 0x9E3779B97F4A7C15ull;
         h ^= (std::uint64_t(k.kind) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2));
         return std::size_t(h ^ (h >> 32));
     }
 };
 struct KeyEq {
-    bool operator()(const TextureKey& a, const TextureKey& b) const noexcept {
+    bool operator()(const VelkoTextureKey& a, const VelkoTextureKey& b) const noexcept {
         return a.kind == b.kind && a.id == b.id;
     }
 };
@@ -34,11 +34,11 @@ struct ManagedTexture {
 
 struct Backend {
     explicit Backend(std::uint64_t seed) : managed(16, KeyHash{seed}), warned_missing(16, KeyHash{seed}) {}
-    std::unordered_map<TextureKey, ManagedTexture, KeyHash, KeyEq> managed;
+    std::unordered_map<VelkoTextureKey, ManagedTexture, KeyHash, KeyEq> managed;
     std::unordered_map<std::uint64_t, IDirect3DTexture9*> user;
     // Removals wait for the next frame begin, after both passes used them.
-    std::vector<TextureKey> removals;
-    std::unordered_set<TextureKey, KeyHash, KeyEq> warned_missing;
+    std::vector<VelkoTextureKey> removals;
+    std::unordered_set<VelkoTextureKey, KeyHash, KeyEq> warned_missing;
     // Load ids by the owner (one load of a plug-in) that queued them, so the
     // loads of a plug-in that is gone can be withdrawn.
     struct OwnedLoads {

@@ -75,20 +75,20 @@ void release_com(T*& p) {
     p = nullptr;
 }
 
-void empty_draw_list(DrawList& l) {
+void empty_draw_list(VelkoDrawList& l) {
     l.vertices = host_vec<std::uint8_t>();
     l.indices = host_vec<std::uint8_t>();
-    l.commands = host_vec<DrawCommand>();
+    l.commands = host_vec<VelkoDrawCommand>();
     l.used_vertex_bytes = 0;
 }
 
-void release_draw_list(DrawList& l) {
+void release_draw_list(VelkoDrawList& l) {
     release_vec(l.vertices);
     release_vec(l.indices);
     release_vec(l.commands);
 }
 
-void release_requests(std::span<TextureCreateRequest> requests) {
+void release_requests(std::span<VelkoTextureCreateRequest> requests) {
     for (auto& r : requests) release_vec(r.pixels);
 }
 
@@ -100,9 +100,9 @@ void free_managed(ManagedTexture& t) {
 
 void apply_removals(Velko3D& state) {
     Backend& b = backend_of(state);
-    std::vector<TextureKey> keys;
+    std::vector<VelkoTextureKey> keys;
     keys.swap(b.removals);
-    for (const TextureKey& key : keys) {
+    for (const VelkoTextureKey& key : keys) {
         auto it = b.managed.find(key);
         if (it == b.managed.end()) continue;
         free_managed(it->second);
@@ -118,12 +118,12 @@ Result<Velko3D*> new_velko3d(IDirect3DDevice9* device) {
     auto* s = new Velko3D{};
     s->texture_results = new_texture_result_map();
     s->mesh_results = new_mesh_result_map();
-    s->pending_texture_loads = host_vec<PendingTextureLoad>();
-    s->texture_load_requests = host_vec<TextureLoadRequest>();
-    s->mesh_load_requests = host_vec<MeshLoadRequest>();
+    s->pending_texture_loads = host_vec<VelkoPendingTextureLoad>();
+    s->texture_load_requests = host_vec<VelkoTextureLoadRequest>();
+    s->mesh_load_requests = host_vec<VelkoMeshLoadRequest>();
     empty_draw_list(s->scene_list);
     empty_draw_list(s->overlay_list);
-    s->texture_requests = host_vec<TextureCreateRequest>();
+    s->texture_requests = host_vec<VelkoTextureCreateRequest>();
     s->next_id = 1;
 
     auto fail = [&](Error e) -> Result<Velko3D*> {
@@ -148,11 +148,11 @@ Result<Velko3D*> new_velko3d(IDirect3DDevice9* device) {
         b->max_texture_height = caps.MaxTextureHeight;
     }
 
-    TextureCreateRequest white{};
+    VelkoTextureCreateRequest white{};
     white.pixels = host_vec<std::uint32_t>();
     vec_push(white.pixels, std::uint32_t(0xFFFFFFFF));
     white.width = white.height = 1;
-    white.key = TextureKey{VELKO_TEXTURE_KIND_MANAGED, 0, 0};
+    white.key = VelkoTextureKey{VELKO_TEXTURE_KIND_MANAGED, 0, 0};
     auto inserted = insert_texture_from_pixels(*s, device, white);
     if (!inserted) return fail(inserted.take_error());
 
@@ -182,11 +182,11 @@ void destroy_velko3d(Velko3D* s) {
     release_com(gs);
     release_draw_list(s->scene_list);
     release_draw_list(s->overlay_list);
-    release_requests({vec_data<TextureCreateRequest>(s->texture_requests), s->texture_requests.len});
+    release_requests({vec_data<VelkoTextureCreateRequest>(s->texture_requests), s->texture_requests.len});
     release_vec(s->texture_requests);
-    for (auto& r : std::span(vec_data<TextureLoadRequest>(s->texture_load_requests), s->texture_load_requests.len))
+    for (auto& r : std::span(vec_data<VelkoTextureLoadRequest>(s->texture_load_requests), s->texture_load_requests.len))
         release_string(r.path);
-    for (auto& r : std::span(vec_data<MeshLoadRequest>(s->mesh_load_requests), s->mesh_load_requests.len))
+    for (auto& r : std::span(vec_data<VelkoMeshLoadRequest>(s->mesh_load_requests), s->mesh_load_requests.len))
         release_string(r.path);
     release_vec(s->texture_load_requests);
     release_vec(s->mesh_load_requests);
@@ -204,7 +204,7 @@ void begin_3d_frame(Velko3D& state) {
     start_asset_loads(state, gui::ImageLimits::for_texture_side(std::min(b.max_texture_width, b.max_texture_height)));
 }
 
-Result<void> insert_texture_from_pixels(Velko3D& state, IDirect3DDevice9* device, TextureCreateRequest& request) {
+Result<void> insert_texture_from_pixels(Velko3D& state, IDirect3DDevice9* device, VelkoTextureCreateRequest& request) {
     Backend& b = backend_of(state);
     const std::string key_text = texture_key_text(request.key);
     const std::uint64_t expected = std::uint64_t(request.width) * request.height;
@@ -239,19 +239,20 @@ Result<void> insert_texture_from_pixels(Velko3D& state, IDirect3DDevice9* device
     if (!fresh) free_managed(it->second);
     it->second = std::move(entry);
     // A live request wins over a removal still waiting for the frame end.
-    std::erase_if(b.removals, [&](const TextureKey& k) { return KeyEq{}(k, request.key); });
+    std::erase_if(b.removals, [&](const VelkoTextureKey& k) { return KeyEq{}(k, request.key); });
     b.warned_missing.erase(request.key);
     return {};
 }
 
-Result<void> create_requested_textures(Velko3D& state, IDirect3DDevice9* device, std::vector<TextureKey>& textures) {
+Result<void> create_requested_textures(Velko3D& state, IDirect3DDevice9* device,
+                                       std::vector<VelkoTextureKey>& textures) {
     VelkoVec& v = state.texture_requests;
-    std::vector<TextureCreateRequest> taken(vec_data<TextureCreateRequest>(v),
-                                            vec_data<TextureCreateRequest>(v) + v.len);
+    std::vector<VelkoTextureCreateRequest> taken(vec_data<VelkoTextureCreateRequest>(v),
+                                                 vec_data<VelkoTextureCreateRequest>(v) + v.len);
     v.len = 0;
-    if (!is_host_vec<TextureCreateRequest>(v)) {
+    if (!is_host_vec<VelkoTextureCreateRequest>(v)) {
         release_vec(v);
-        v = host_vec<TextureCreateRequest>();
+        v = host_vec<VelkoTextureCreateRequest>();
     }
     for (std::size_t i = 0; i < taken.size(); ++i) {
         textures.push_back(taken[i].key);
@@ -264,14 +265,14 @@ Result<void> create_requested_textures(Velko3D& state, IDirect3DDevice9* device,
     return {};
 }
 
-Result<IDirect3DTexture9*> find_texture(Velko3D& state, const TextureKey& key) {
+Result<IDirect3DTexture9*> find_texture(Velko3D& state, const VelkoTextureKey& key) {
     Backend& b = backend_of(state);
     if (key.kind == VELKO_TEXTURE_KIND_USER) {
         auto it = b.user.find(key.id);
         if (it == b.user.end()) return Error("Texture " + texture_key_text(key) + " doesn't exist");
         return it->second;
     }
-    const TextureKey managed{VELKO_TEXTURE_KIND_MANAGED, 0, key.id};
+    const VelkoTextureKey managed{VELKO_TEXTURE_KIND_MANAGED, 0, key.id};
     auto it = b.managed.find(managed);
     if (it == b.managed.end()) return Error("Texture " + texture_key_text(managed) + " doesn't exist");
     if (!it->second.texture)
@@ -286,27 +287,27 @@ void insert_user_texture(Velko3D& state, std::uint64_t id, IDirect3DTexture9* te
         if (it->second && it->second != texture) it->second->Release();
         it->second = texture;
     }
-    b.warned_missing.erase(TextureKey{VELKO_TEXTURE_KIND_USER, 0, id});
+    b.warned_missing.erase(VelkoTextureKey{VELKO_TEXTURE_KIND_USER, 0, id});
 }
 
-bool remove_texture(Velko3D& state, const TextureKey& key) {
+bool remove_texture(Velko3D& state, const VelkoTextureKey& key) {
     Backend& b = backend_of(state);
     if (b.managed.find(key) == b.managed.end()) return false;
-    for (const TextureKey& k : b.removals)
+    for (const VelkoTextureKey& k : b.removals)
         if (KeyEq{}(k, key)) return false;
     b.removals.push_back(key);
     return true;
 }
 
-void remove_textures_of(Velko3D& state, std::vector<TextureKey>& textures) {
-    for (const TextureKey& key : textures) {
+void remove_textures_of(Velko3D& state, std::vector<VelkoTextureKey>& textures) {
+    for (const VelkoTextureKey& key : textures) {
         if (!remove_texture(state, key))
             log::warn(kLog3dBackend, "Tried to free texture " + texture_key_text(key) + " but it wasn't allocated");
     }
     textures.clear();
 }
 
-bool managed_texture_info(const Velko3D& state, const TextureKey& key, ManagedTextureInfo& out) {
+bool managed_texture_info(const Velko3D& state, const VelkoTextureKey& key, ManagedTextureInfo& out) {
     const Backend& b = backend_of(state);
     auto it = b.managed.find(key);
     if (it == b.managed.end()) return false;
@@ -337,7 +338,7 @@ void withdraw_loads(Velko3D& state, const Backend::OwnedLoads& loads) {
         MapGuard guard(state.mesh_results);
         for (std::uint64_t id : loads.meshes) guard.remove(id);
     }
-    auto* pending = vec_data<PendingTextureLoad>(state.pending_texture_loads);
+    auto* pending = vec_data<VelkoPendingTextureLoad>(state.pending_texture_loads);
     std::uint32_t kept = 0;
     for (std::uint32_t i = 0; i < state.pending_texture_loads.len; ++i) {
         const bool theirs =
@@ -355,11 +356,11 @@ namespace {
 // again before the next plug-in runs: nothing later calls into its module.
 void adopt_record_vectors(Velko3D& state) {
     adopt_load_requests(state);
-    adopt_plain_vec<PendingTextureLoad>(state.pending_texture_loads);
-    for (DrawList* list : {&state.scene_list, &state.overlay_list}) {
+    adopt_plain_vec<VelkoPendingTextureLoad>(state.pending_texture_loads);
+    for (VelkoDrawList* list : {&state.scene_list, &state.overlay_list}) {
         adopt_plain_vec<std::uint8_t>(list->vertices);
         adopt_plain_vec<std::uint8_t>(list->indices);
-        adopt_plain_vec<DrawCommand>(list->commands);
+        adopt_plain_vec<VelkoDrawCommand>(list->commands);
     }
 }
 
@@ -392,12 +393,12 @@ void run_3d_pass(Velko3D& state, IDirect3DDevice9* device, std::span<const Plugi
             // Paths and vectors a plug-in handed over become ours while its module is loaded.
             adopt_record_vectors(state);
             auto& owned = b.loads_by_owner[entry.owner];
-            note_new_loads<TextureLoadRequest>(state.texture_load_requests,
-                                               std::min(textures_before, state.texture_load_requests.len),
-                                               owned.textures, state.texture_results);
-            note_new_loads<MeshLoadRequest>(state.mesh_load_requests,
-                                            std::min(meshes_before, state.mesh_load_requests.len), owned.meshes,
-                                            state.mesh_results);
+            note_new_loads<VelkoTextureLoadRequest>(state.texture_load_requests,
+                                                    std::min(textures_before, state.texture_load_requests.len),
+                                                    owned.textures, state.texture_results);
+            note_new_loads<VelkoMeshLoadRequest>(state.mesh_load_requests,
+                                                 std::min(meshes_before, state.mesh_load_requests.len), owned.meshes,
+                                                 state.mesh_results);
         }
         if (!entry.textures) continue;
         auto r = create_requested_textures(state, device, *entry.textures);

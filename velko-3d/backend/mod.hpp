@@ -42,19 +42,20 @@ void begin_3d_frame(Velko3D& state);
 
 // After each plug-in's render_3d: its texture requests become managed
 // textures, each key charged to `textures` (the plug-in entry's list).
-Result<void> create_requested_textures(Velko3D& state, IDirect3DDevice9* device, std::vector<TextureKey>& textures);
+Result<void> create_requested_textures(Velko3D& state, IDirect3DDevice9* device,
+                                       std::vector<VelkoTextureKey>& textures);
 // Consumes the request.
-Result<void> insert_texture_from_pixels(Velko3D& state, IDirect3DDevice9* device, TextureCreateRequest& request);
+Result<void> insert_texture_from_pixels(Velko3D& state, IDirect3DDevice9* device, VelkoTextureCreateRequest& request);
 
-Result<IDirect3DTexture9*> find_texture(Velko3D& state, const TextureKey& key);
+Result<IDirect3DTexture9*> find_texture(Velko3D& state, const VelkoTextureKey& key);
 // Takes over the reference it is given.
 void insert_user_texture(Velko3D& state, std::uint64_t id, IDirect3DTexture9* texture);
 // True when a managed texture under `key` existed. The device texture is
 // released at the next frame begin, so a draw still queued this frame
 // keeps it.
-bool remove_texture(Velko3D& state, const TextureKey& key);
+bool remove_texture(Velko3D& state, const VelkoTextureKey& key);
 // Unload: removes every key of an entry's list, warning for those not held.
-void remove_textures_of(Velko3D& state, std::vector<TextureKey>& textures);
+void remove_textures_of(Velko3D& state, std::vector<VelkoTextureKey>& textures);
 
 // Managed texture entry as kept by the host (for tests and diagnostics).
 struct ManagedTextureInfo {
@@ -62,7 +63,7 @@ struct ManagedTextureInfo {
     std::uint32_t width, height;
     std::size_t pixel_count;
 };
-bool managed_texture_info(const Velko3D& state, const TextureKey& key, ManagedTextureInfo& out);
+bool managed_texture_info(const Velko3D& state, const VelkoTextureKey& key, ManagedTextureInfo& out);
 std::size_t managed_texture_count(const Velko3D& state);
 
 // ---- passes ----
@@ -74,8 +75,8 @@ void reset_3d_backend(Velko3D& state);
 
 // ---- the 3D pass run by the rendering hook ----
 struct Plugin3dCall {
-    VelkoRender3dFn render_3d;          // null: the entry is not called
-    std::vector<TextureKey>* textures;  // the entry's texture list
+    VelkoRender3dFn render_3d;               // null: the entry is not called
+    std::vector<VelkoTextureKey>* textures;  // the entry's texture list
     // Who the loads this call queues belong to: unique per load of a plug-in,
     // so one reloaded at the same address starts with no loads of its own.
     std::uint64_t owner;

@@ -122,7 +122,7 @@ Result<void> restore_game_state_3d(Velko3D& state) {
     return check(game_block(state)->Apply(), "Failed to apply saved game state");
 }
 
-Result<void> set_draw_states(const DrawCommand& c, IDirect3DDevice9* device) {
+Result<void> set_draw_states(const VelkoDrawCommand& c, IDirect3DDevice9* device) {
     if (auto r = check(device->SetRenderState(D3DRS_FILLMODE, c.fill_mode), "Failed to set FILLMODE"); !r) return r;
     D3DMATRIX world;
     std::memcpy(&world, c.world, sizeof world);
@@ -154,7 +154,7 @@ void warn_skipped(Backend& b, std::size_t skipped, const char* reason) {
         log::warn(kLog3dBackend, "Skipped " + std::to_string(skipped) + " draw command(s): " + reason);
 }
 
-Result<void> draw_draw_list(Velko3D& state, IDirect3DDevice9* device, const DrawList& list) {
+Result<void> draw_draw_list(Velko3D& state, IDirect3DDevice9* device, const VelkoDrawList& list) {
     Backend& b = backend_of(state);
     const std::uint32_t used = list.used_vertex_bytes;
     if (used > list.vertices.len) {
@@ -175,12 +175,13 @@ Result<void> draw_draw_list(Velko3D& state, IDirect3DDevice9* device, const Draw
     if (!r) return r;
     if (!vertex_buffer(state)) return Error("Failed to get vertex buffer");
     if (!index_buffer(state)) return Error("Failed to get index buffer");
-    if (r = check(device->SetStreamSource(0, vertex_buffer(state), 0, sizeof(Vertex3D)), "Failed to set stream source");
+    if (r = check(device->SetStreamSource(0, vertex_buffer(state), 0, sizeof(VelkoVertex3D)),
+                  "Failed to set stream source");
         !r)
         return r;
     if (r = check(device->SetIndices(index_buffer(state)), "Failed to set indices"); !r) return r;
 
-    const auto* commands = vec_data<const DrawCommand>(list.commands);
+    const auto* commands = vec_data<const VelkoDrawCommand>(list.commands);
     plan_draw_list(commands, list.commands.len, used, vec_data<const std::uint32_t>(list.indices), n, b.plan);
     const auto& plan = b.plan;
     std::size_t skipped = 0;
@@ -193,11 +194,11 @@ Result<void> draw_draw_list(Velko3D& state, IDirect3DDevice9* device, const Draw
             }
             continue;
         }
-        const DrawCommand& c = commands[d.command];
+        const VelkoDrawCommand& c = commands[d.command];
         auto texture = find_texture(state, c.texture);
         if (!texture) {
             // One warning per key; the command is skipped.
-            const TextureKey key{c.texture.kind == VELKO_TEXTURE_KIND_USER ? 1u : 0u, 0, c.texture.id};
+            const VelkoTextureKey key{c.texture.kind == VELKO_TEXTURE_KIND_USER ? 1u : 0u, 0, c.texture.id};
             if (b.warned_missing.insert(key).second)
                 log::warn(kLog3dBackend, texture.error().full_text() + "; its draws are skipped");
             continue;

@@ -20,31 +20,31 @@ namespace {
 constexpr int kCommands = 100, kVerticesPerCommand = 100, kFrames = 3000;
 
 // The plug-in keeps its mesh and copies it in each frame, as a real one would.
-DrawList g_mesh{};
+VelkoDrawList g_mesh{};
 
 void build_mesh() {
-    DrawList& l = g_mesh;
+    VelkoDrawList& l = g_mesh;
     l.vertices = host_vec<std::uint8_t>();
     l.indices = host_vec<std::uint8_t>();
-    l.commands = host_vec<DrawCommand>();
-    std::vector<Vertex3D> v(kVerticesPerCommand);
+    l.commands = host_vec<VelkoDrawCommand>();
+    std::vector<VelkoVertex3D> v(kVerticesPerCommand);
     std::vector<std::uint32_t> idx;
     for (std::uint32_t i = 0; i + 2 < kVerticesPerCommand; ++i) idx.insert(idx.end(), {0, i + 1, i + 2});
     for (int c = 0; c < kCommands; ++c) {
         for (int i = 0; i < kVerticesPerCommand; ++i)
-            v[i] = Vertex3D{float(i % 10) * 0.01f - 0.5f, float(i / 10) * 0.01f - 0.5f, 0.5f, 0xFFFFFFFF, 0, 0};
-        const std::uint32_t bytes = std::uint32_t(v.size() * sizeof(Vertex3D));
+            v[i] = VelkoVertex3D{float(i % 10) * 0.01f - 0.5f, float(i / 10) * 0.01f - 0.5f, 0.5f, 0xFFFFFFFF, 0, 0};
+        const std::uint32_t bytes = std::uint32_t(v.size() * sizeof(VelkoVertex3D));
         while (l.vertices.len < l.used_vertex_bytes + bytes) vec_push(l.vertices, std::uint8_t(0));
         std::memcpy(vec_data<std::uint8_t>(l.vertices) + l.used_vertex_bytes, v.data(), bytes);
         l.used_vertex_bytes += bytes;
         for (std::uint32_t i : idx)
             for (int b = 0; b < 4; ++b) vec_push(l.indices, std::uint8_t(i >> (8 * b)));
-        DrawCommand cmd{};
+        VelkoDrawCommand cmd{};
         cmd.world[0] = cmd.world[5] = cmd.world[10] = cmd.world[15] = 1;
         cmd.vertex_count = kVerticesPerCommand;
         cmd.index_count = std::uint32_t(idx.size());
         cmd.fill_mode = 3;
-        cmd.texture = TextureKey{VELKO_TEXTURE_KIND_MANAGED, 0, 0};
+        cmd.texture = VelkoTextureKey{VELKO_TEXTURE_KIND_MANAGED, 0, 0};
         cmd.primitive = VELKO_PRIMITIVE_TRIANGLES;
         vec_push(l.commands, cmd);
     }
@@ -58,10 +58,10 @@ void copy_into(VelkoVec& dst, const VelkoVec& src) {
 }
 
 void VELKO_CALL submit(void* record, const void*) {
-    DrawList& l = static_cast<Velko3D*>(record)->scene_list;
+    VelkoDrawList& l = static_cast<Velko3D*>(record)->scene_list;
     copy_into<std::uint8_t>(l.vertices, g_mesh.vertices);
     copy_into<std::uint8_t>(l.indices, g_mesh.indices);
-    copy_into<DrawCommand>(l.commands, g_mesh.commands);
+    copy_into<VelkoDrawCommand>(l.commands, g_mesh.commands);
     l.used_vertex_bytes = g_mesh.used_vertex_bytes;
 }
 
@@ -72,7 +72,7 @@ int main() {
     build_mesh();
     auto s = new_velko3d(dev.device());
     if (!s) return 2;
-    std::vector<TextureKey> textures;
+    std::vector<VelkoTextureKey> textures;
     const Plugin3dCall calls[1] = {{&submit, &textures, 1}};
     LARGE_INTEGER freq, t0, t1;
     QueryPerformanceFrequency(&freq);

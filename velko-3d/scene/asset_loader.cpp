@@ -231,16 +231,16 @@ VelkoHostArray host_array(const std::vector<T>& v, std::size_t per_element = 1) 
     return a;
 }
 
-TexturePollInner failed_texture(const std::string& message) {
-    TexturePollInner r{};
+VelkoTexturePollInner failed_texture(const std::string& message) {
+    VelkoTexturePollInner r{};
     r.state = VELKO_POLL_FINISHED;
     r.outcome = VELKO_POLL_FAILED;
     r.payload.message = host_string(message);
     return r;
 }
 
-MeshPollInner failed_mesh(const std::string& message) {
-    MeshPollInner r{};
+VelkoMeshPollInner failed_mesh(const std::string& message) {
+    VelkoMeshPollInner r{};
     r.state = VELKO_POLL_FINISHED;
     r.outcome = VELKO_POLL_FAILED;
     r.payload.message = host_string(message);
@@ -249,8 +249,8 @@ MeshPollInner failed_mesh(const std::string& message) {
 
 }  // namespace
 
-MeshData mesh_data_from(const ObjMesh& mesh) {
-    MeshData d{};
+VelkoMeshData mesh_data_from(const ObjMesh& mesh) {
+    VelkoMeshData d{};
     d.primitive = VELKO_PRIMITIVE_TRIANGLES;
     // Lengths count elements: triples, pairs, colours, indices.
     d.positions = host_array(mesh.positions, 3);
@@ -260,13 +260,13 @@ MeshData mesh_data_from(const ObjMesh& mesh) {
     return d;
 }
 
-TexturePollInner load_texture_result(std::string_view path, const gui::ImageLimits& limits) {
+VelkoTexturePollInner load_texture_result(std::string_view path, const gui::ImageLimits& limits) {
     try {
         auto file = read_disk_file(path);
         if (!file) return failed_texture(file.error().full_text());
         auto image = decode_image(*file, limits);
         if (!image) return failed_texture(image.error().full_text());
-        TexturePollInner r{};
+        VelkoTexturePollInner r{};
         r.state = VELKO_POLL_FINISHED;
         r.outcome = VELKO_POLL_LOADED;
         r.payload.pixels = host_vec<std::uint32_t>();
@@ -284,21 +284,21 @@ TexturePollInner load_texture_result(std::string_view path, const gui::ImageLimi
     }
 }
 
-MeshPollInner load_mesh_result(std::string_view path, bool flip_v) {
-    VelkoVec meshes = host_vec<MeshData>();
+VelkoMeshPollInner load_mesh_result(std::string_view path, bool flip_v) {
+    VelkoVec meshes = host_vec<VelkoMeshData>();
     try {
         auto file = read_disk_file(path);
         if (!file) return failed_mesh(file.error().full_text());
         auto parsed = parse_obj(*file, flip_v);
         if (!parsed) return failed_mesh(parsed.error().full_text());
         for (const auto& m : *parsed) vec_push(meshes, mesh_data_from(m));
-        MeshPollInner r{};
+        VelkoMeshPollInner r{};
         r.state = VELKO_POLL_FINISHED;
         r.outcome = VELKO_POLL_LOADED;
         r.payload.meshes = new_mesh_vec_shared(meshes);
         return r;
     } catch (const std::exception& e) {
-        for (std::uint32_t i = 0; i < meshes.len; ++i) free_mesh_data(vec_data<MeshData>(meshes)[i]);
+        for (std::uint32_t i = 0; i < meshes.len; ++i) free_mesh_data(vec_data<VelkoMeshData>(meshes)[i]);
         release_vec(meshes);
         return failed_mesh(std::string("Mesh load failed: ") + e.what());
     }
@@ -408,8 +408,8 @@ void adopt_vector(VelkoVec& v) {
 }  // namespace
 
 void adopt_load_requests(Velko3D& state) {
-    adopt_vector<TextureLoadRequest>(state.texture_load_requests);
-    adopt_vector<MeshLoadRequest>(state.mesh_load_requests);
+    adopt_vector<VelkoTextureLoadRequest>(state.texture_load_requests);
+    adopt_vector<VelkoMeshLoadRequest>(state.mesh_load_requests);
 }
 
 void start_asset_loads(Velko3D& state, const gui::ImageLimits& limits) {
@@ -417,7 +417,7 @@ void start_asset_loads(Velko3D& state, const gui::ImageLimits& limits) {
     const std::uint32_t nt = state.texture_load_requests.len;
     state.texture_load_requests.len = 0;
     for (std::uint32_t i = 0; i < nt; ++i) {
-        TextureLoadRequest& r = vec_data<TextureLoadRequest>(state.texture_load_requests)[i];
+        VelkoTextureLoadRequest& r = vec_data<VelkoTextureLoadRequest>(state.texture_load_requests)[i];
         LoadJob job;
         job.id = r.id;
         job.path = take_string(r.path);
@@ -428,7 +428,7 @@ void start_asset_loads(Velko3D& state, const gui::ImageLimits& limits) {
     const std::uint32_t nm = state.mesh_load_requests.len;
     state.mesh_load_requests.len = 0;
     for (std::uint32_t i = 0; i < nm; ++i) {
-        MeshLoadRequest& r = vec_data<MeshLoadRequest>(state.mesh_load_requests)[i];
+        VelkoMeshLoadRequest& r = vec_data<VelkoMeshLoadRequest>(state.mesh_load_requests)[i];
         LoadJob job;
         job.mesh = true;
         job.flip_v = r.flip_v != 0;
@@ -439,13 +439,13 @@ void start_asset_loads(Velko3D& state, const gui::ImageLimits& limits) {
     }
 }
 
-void remove_pending_request(Velko3D& state, const TextureKey& key) {
-    auto* loads = vec_data<PendingTextureLoad>(state.pending_texture_loads);
+void remove_pending_request(Velko3D& state, const VelkoTextureKey& key) {
+    auto* loads = vec_data<VelkoPendingTextureLoad>(state.pending_texture_loads);
     const std::uint32_t n = state.pending_texture_loads.len;
     for (std::uint32_t i = 0; i < n; ++i) {
         if (!(loads[i].key == key)) continue;
         const std::uint64_t id = loads[i].id;
-        std::memmove(loads + i, loads + i + 1, std::size_t(n - i - 1) * sizeof(PendingTextureLoad));
+        std::memmove(loads + i, loads + i + 1, std::size_t(n - i - 1) * sizeof(VelkoPendingTextureLoad));
         state.pending_texture_loads.len = n - 1;
         MapGuard guard(state.texture_results);
         guard.remove(id);

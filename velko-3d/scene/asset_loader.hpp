@@ -43,11 +43,11 @@ Result<std::vector<ObjMesh>> parse_obj(std::string_view text, bool flip_v);
 std::uint8_t color_channel(float value);
 
 // Conversion into the shared records (host arrays, host vectors).
-MeshData mesh_data_from(const ObjMesh& mesh);
+VelkoMeshData mesh_data_from(const ObjMesh& mesh);
 
 // The finished results for a path, as the workers store them.
-TexturePollInner load_texture_result(std::string_view path, const gui::ImageLimits& limits = {});
-MeshPollInner load_mesh_result(std::string_view path, bool flip_v);
+VelkoTexturePollInner load_texture_result(std::string_view path, const gui::ImageLimits& limits = {});
+VelkoMeshPollInner load_mesh_result(std::string_view path, bool flip_v);
 
 // Copies the record's load requests' paths into host strings (and the request
 // vectors into host vectors), releasing the plug-in's through their own
@@ -59,6 +59,6 @@ void adopt_load_requests(Velko3D& state);
 void start_asset_loads(Velko3D& state, const gui::ImageLimits& limits = {});
 
 // Drops the first pending texture load registered under `key` and its result entry.
-void remove_pending_request(Velko3D& state, const TextureKey& key);
+void remove_pending_request(Velko3D& state, const VelkoTextureKey& key);
 
 }  // namespace velko::v3d

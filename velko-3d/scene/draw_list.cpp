@@ -5,11 +5,11 @@
 
 namespace velko::v3d {
 
-std::string texture_key_text(const TextureKey& key) {
+std::string texture_key_text(const VelkoTextureKey& key) {
     return (key.kind == VELKO_TEXTURE_KIND_USER ? "User " : "Managed ") + std::to_string(key.id);
 }
 
-void reset_draw_list(DrawList& list) {
+void reset_draw_list(VelkoDrawList& list) {
     list.used_vertex_bytes = 0;
     list.indices.len = 0;
     list.commands.len = 0;
@@ -28,15 +28,15 @@ const char* skip_reason_text(SkipReason reason) {
     return "unknown";
 }
 
-void plan_draw_list(const DrawCommand* commands, std::uint32_t command_count, std::uint32_t used_vertex_bytes,
+void plan_draw_list(const VelkoDrawCommand* commands, std::uint32_t command_count, std::uint32_t used_vertex_bytes,
                     const std::uint32_t* indices, std::uint32_t index_bytes, std::vector<PlannedDraw>& out) {
     out.clear();
     out.reserve(command_count);
-    const std::uint64_t vertices = used_vertex_bytes / sizeof(Vertex3D);
+    const std::uint64_t vertices = used_vertex_bytes / sizeof(VelkoVertex3D);
     const std::uint64_t index_total = index_bytes / 4;
     std::uint64_t base = 0, first = 0;
     for (std::uint32_t i = 0; i < command_count; ++i) {
-        const DrawCommand& c = commands[i];
+        const VelkoDrawCommand& c = commands[i];
         PlannedDraw d{i, DrawKind::Triangles, std::uint32_t(base), c.vertex_count, std::uint32_t(first),
                       0, SkipReason::None};
         const bool indexed = c.primitive != VELKO_PRIMITIVE_POINTS;

@@ -10,12 +10,12 @@
 namespace velko::v3d {
 
 // "Managed 3", "User 12".
-std::string texture_key_text(const TextureKey& key);
-inline bool operator==(const TextureKey& a, const TextureKey& b) { return a.kind == b.kind && a.id == b.id; }
+std::string texture_key_text(const VelkoTextureKey& key);
+inline bool operator==(const VelkoTextureKey& a, const VelkoTextureKey& b) { return a.kind == b.kind && a.id == b.id; }
 
 // Frame begin: lengths of indices and commands and the used vertex bytes go
 // to 0; the vertex bytes stay for the plug-ins to overwrite.
-void reset_draw_list(DrawList& list);
+void reset_draw_list(VelkoDrawList& list);
 
 enum class DrawKind : std::uint8_t { Points, Lines, Triangles };
 
@@ -44,9 +44,9 @@ struct PlannedDraw {
 // that would reach outside the uploaded data is marked skipped but still
 // advances both counters, so the commands after it draw what they meant.
 // `out` is reused from frame to frame.
-void plan_draw_list(const DrawCommand* commands, std::uint32_t command_count, std::uint32_t used_vertex_bytes,
+void plan_draw_list(const VelkoDrawCommand* commands, std::uint32_t command_count, std::uint32_t used_vertex_bytes,
                     const std::uint32_t* indices, std::uint32_t index_bytes, std::vector<PlannedDraw>& out);
-inline std::vector<PlannedDraw> plan_draw_list(const DrawCommand* commands, std::uint32_t command_count,
+inline std::vector<PlannedDraw> plan_draw_list(const VelkoDrawCommand* commands, std::uint32_t command_count,
                                                std::uint32_t used_vertex_bytes, const std::uint32_t* indices,
                                                std::uint32_t index_bytes) {
     std::vector<PlannedDraw> out;

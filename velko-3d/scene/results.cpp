@@ -5,11 +5,11 @@
 namespace velko::v3d {
 namespace {
 
-using TextureTraits = stable::U64KeyTraits<TexturePollInner, release_texture_poll>;
-using MeshTraits = stable::U64KeyTraits<MeshPollInner, release_mesh_poll>;
+using TextureTraits = stable::U64KeyTraits<VelkoTexturePollInner, release_texture_poll>;
+using MeshTraits = stable::U64KeyTraits<VelkoMeshPollInner, release_mesh_poll>;
 
 void destroy_mesh_vec(VelkoVec& v) {
-    for (std::uint32_t i = 0; i < v.len; ++i) free_mesh_data(vec_data<MeshData>(v)[i]);
+    for (std::uint32_t i = 0; i < v.len; ++i) free_mesh_data(vec_data<VelkoMeshData>(v)[i]);
     release_vec(v);
 }
 
@@ -34,7 +34,7 @@ std::string take_string(VelkoString& s) {
     return out;
 }
 
-void release_texture_poll(TexturePollInner& value) {
+void release_texture_poll(VelkoTexturePollInner& value) {
     if (value.state != VELKO_POLL_FINISHED) return;
     if (value.outcome == VELKO_POLL_LOADED)
         release_vec(value.payload.pixels);
@@ -43,7 +43,7 @@ void release_texture_poll(TexturePollInner& value) {
     value.state = VELKO_POLL_PENDING;
 }
 
-void release_mesh_poll(MeshPollInner& value) {
+void release_mesh_poll(VelkoMeshPollInner& value) {
     if (value.state != VELKO_POLL_FINISHED) return;
     if (value.outcome == VELKO_POLL_LOADED)
         release_shared(value.payload.meshes);
@@ -55,11 +55,11 @@ void release_mesh_poll(MeshPollInner& value) {
 VelkoSharedPtr new_texture_result_map() { return stable::make_shared_map_lock(stable::make_map<TextureTraits>()); }
 VelkoSharedPtr new_mesh_result_map() { return stable::make_shared_map_lock(stable::make_map<MeshTraits>()); }
 
-bool store_texture_result(const VelkoSharedPtr& results, std::uint64_t id, TexturePollInner result) {
-    return store_result<TexturePollInner, release_texture_poll>(results, id, result);
+bool store_texture_result(const VelkoSharedPtr& results, std::uint64_t id, VelkoTexturePollInner result) {
+    return store_result<VelkoTexturePollInner, release_texture_poll>(results, id, result);
 }
-bool store_mesh_result(const VelkoSharedPtr& results, std::uint64_t id, MeshPollInner result) {
-    return store_result<MeshPollInner, release_mesh_poll>(results, id, result);
+bool store_mesh_result(const VelkoSharedPtr& results, std::uint64_t id, VelkoMeshPollInner result) {
+    return store_result<VelkoMeshPollInner, release_mesh_poll>(results, id, result);
 }
 
 void free_host_array(VelkoHostArray& a) {
@@ -67,7 +67,7 @@ void free_host_array(VelkoHostArray& a) {
     a = VelkoHostArray{};
 }
 
-void free_mesh_data(MeshData& m) {
+void free_mesh_data(VelkoMeshData& m) {
     free_host_array(m.positions);
     free_host_array(m.texcoords);
     free_host_array(m.colors);

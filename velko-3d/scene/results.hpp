@@ -62,8 +62,8 @@ inline std::string_view string_view_of(const VelkoString& s) { return stable::vi
 std::string take_string(VelkoString& s);
 
 // Release of a finished result's payload; pending values own nothing.
-void release_texture_poll(TexturePollInner& value);
-void release_mesh_poll(MeshPollInner& value);
+void release_texture_poll(VelkoTexturePollInner& value);
+void release_mesh_poll(VelkoMeshPollInner& value);
 
 VelkoSharedPtr new_texture_result_map();
 VelkoSharedPtr new_mesh_result_map();
@@ -114,12 +114,12 @@ private:
 // Result protocol: with `id` present, a finished payload still held there is
 // released and the result stored; otherwise the result is released. True
 // when stored.
-bool store_texture_result(const VelkoSharedPtr& results, std::uint64_t id, TexturePollInner result);
-bool store_mesh_result(const VelkoSharedPtr& results, std::uint64_t id, MeshPollInner result);
+bool store_texture_result(const VelkoSharedPtr& results, std::uint64_t id, VelkoTexturePollInner result);
+bool store_mesh_result(const VelkoSharedPtr& results, std::uint64_t id, VelkoMeshPollInner result);
 
 void free_host_array(VelkoHostArray& a);
-void free_mesh_data(MeshData& m);
-// A shared pointer owning a host vector of MeshData.
+void free_mesh_data(VelkoMeshData& m);
+// A shared pointer owning a host vector of VelkoMeshData.
 VelkoSharedPtr new_mesh_vec_shared(VelkoVec meshes);
 
 }  // namespace velko::v3d

@@ -193,7 +193,7 @@ TEST(MeshDataFrom, HostArraysCountElements) {
     ObjMesh m;
     m.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
     m.indices = {0, 1, 2};
-    MeshData d = mesh_data_from(m);
+    VelkoMeshData d = mesh_data_from(m);
     EXPECT_EQ(d.primitive, 2u);
     EXPECT_EQ(d.positions.len, 3u);
     EXPECT_EQ(d.texcoords.len, 0u);
@@ -206,9 +206,9 @@ TEST(MeshDataFrom, HostArraysCountElements) {
 struct LoaderRecord {
     Velko3D state{};
     LoaderRecord() {
-        state.pending_texture_loads = host_vec<PendingTextureLoad>();
-        state.texture_load_requests = host_vec<TextureLoadRequest>();
-        state.mesh_load_requests = host_vec<MeshLoadRequest>();
+        state.pending_texture_loads = host_vec<VelkoPendingTextureLoad>();
+        state.texture_load_requests = host_vec<VelkoTextureLoadRequest>();
+        state.mesh_load_requests = host_vec<VelkoMeshLoadRequest>();
         state.texture_results = new_texture_result_map();
         state.mesh_results = new_mesh_result_map();
     }
@@ -220,20 +220,20 @@ struct LoaderRecord {
         release_shared(state.mesh_results);
     }
     void queue_texture(std::uint64_t id, const std::string& path, bool registered = true) {
-        vec_push(state.texture_load_requests, TextureLoadRequest{id, host_string(path)});
+        vec_push(state.texture_load_requests, VelkoTextureLoadRequest{id, host_string(path)});
         if (registered) {
-            TexturePollInner p{};
+            VelkoTexturePollInner p{};
             p.state = VELKO_POLL_PENDING;
             MapGuard(state.texture_results).insert(id, p);
         }
     }
     void queue_mesh(std::uint64_t id, const std::string& path, bool flip) {
-        MeshLoadRequest r{};
+        VelkoMeshLoadRequest r{};
         r.id = id;
         r.path = host_string(path);
         r.flip_v = flip;
         vec_push(state.mesh_load_requests, r);
-        MeshPollInner p{};
+        VelkoMeshPollInner p{};
         p.state = VELKO_POLL_PENDING;
         MapGuard(state.mesh_results).insert(id, p);
     }
@@ -266,21 +266,21 @@ TEST(StartAssetLoads, TexturesFinishLoadedOrFailedAndWithdrawnAreDropped) {
     r.queue_texture(5, utf8(japanese));
     start_asset_loads(r.state);
     EXPECT_EQ(r.state.texture_load_requests.len, 0u);
-    ASSERT_TRUE(r.wait_finished<TexturePollInner>(r.state.texture_results, 4));
+    ASSERT_TRUE(r.wait_finished<VelkoTexturePollInner>(r.state.texture_results, 4));
     MapGuard g(r.state.texture_results);
     EXPECT_EQ(g.len(), 4u);
-    auto* ok = g.get<TexturePollInner>(1);
+    auto* ok = g.get<VelkoTexturePollInner>(1);
     EXPECT_EQ(ok->outcome, VELKO_POLL_LOADED);
     EXPECT_EQ(ok->width, 3u);
     EXPECT_EQ(ok->height, 2u);
     EXPECT_EQ(ok->payload.pixels.len, 6u);
     EXPECT_EQ(vec_data<std::uint32_t>(ok->payload.pixels)[0], 0x7F7F7F7Fu);
-    auto* bad = g.get<TexturePollInner>(2);
+    auto* bad = g.get<VelkoTexturePollInner>(2);
     EXPECT_EQ(bad->outcome, VELKO_POLL_FAILED);
     EXPECT_EQ(string_view_of(bad->payload.message), "Image not of any known type, or corrupt");
-    EXPECT_EQ(g.get<TexturePollInner>(3)->outcome, VELKO_POLL_FAILED);
-    EXPECT_EQ(g.get<TexturePollInner>(4), nullptr);
-    EXPECT_EQ(g.get<TexturePollInner>(5)->outcome, VELKO_POLL_LOADED);
+    EXPECT_EQ(g.get<VelkoTexturePollInner>(3)->outcome, VELKO_POLL_FAILED);
+    EXPECT_EQ(g.get<VelkoTexturePollInner>(4), nullptr);
+    EXPECT_EQ(g.get<VelkoTexturePollInner>(5)->outcome, VELKO_POLL_LOADED);
 }
 
 TEST(StartAssetLoads, MeshesWithAndWithoutTexcoordsAndBadIndices) {
@@ -294,46 +294,46 @@ TEST(StartAssetLoads, MeshesWithAndWithoutTexcoordsAndBadIndices) {
     r.queue_mesh(2, utf8(plain), false);
     r.queue_mesh(3, utf8(broken), false);
     start_asset_loads(r.state);
-    ASSERT_TRUE(r.wait_finished<MeshPollInner>(r.state.mesh_results, 3));
+    ASSERT_TRUE(r.wait_finished<VelkoMeshPollInner>(r.state.mesh_results, 3));
     MapGuard g(r.state.mesh_results);
-    auto* a = g.get<MeshPollInner>(1);
+    auto* a = g.get<VelkoMeshPollInner>(1);
     ASSERT_EQ(a->outcome, VELKO_POLL_LOADED);
     const VelkoVec& av = *static_cast<const VelkoVec*>(a->payload.meshes.value);
     ASSERT_EQ(av.len, 1u);
-    const MeshData& am = vec_data<MeshData>(av)[0];
+    const VelkoMeshData& am = vec_data<VelkoMeshData>(av)[0];
     EXPECT_EQ(am.positions.len, 4u);
     EXPECT_EQ(am.texcoords.len, 4u);
     EXPECT_EQ(am.indices.len, 6u);
     EXPECT_FLOAT_EQ(static_cast<const float*>(am.texcoords.ptr)[1], 1.0f);  // v 0 flipped
-    auto* b = g.get<MeshPollInner>(2);
+    auto* b = g.get<VelkoMeshPollInner>(2);
     ASSERT_EQ(b->outcome, VELKO_POLL_LOADED);
-    const MeshData& bm = vec_data<MeshData>(*static_cast<const VelkoVec*>(b->payload.meshes.value))[0];
+    const VelkoMeshData& bm = vec_data<VelkoMeshData>(*static_cast<const VelkoVec*>(b->payload.meshes.value))[0];
     EXPECT_EQ(bm.texcoords.len, 0u);
     EXPECT_EQ(bm.indices.len, 3u);
-    EXPECT_EQ(g.get<MeshPollInner>(3)->outcome, VELKO_POLL_FAILED);
+    EXPECT_EQ(g.get<VelkoMeshPollInner>(3)->outcome, VELKO_POLL_FAILED);
 }
 
 TEST(RemovePendingRequest, DropsFirstMatchAndItsResult) {
     LoaderRecord r;
-    const TextureKey k5{VELKO_TEXTURE_KIND_MANAGED, 0, 5}, k6{VELKO_TEXTURE_KIND_MANAGED, 0, 6};
-    vec_push(r.state.pending_texture_loads, PendingTextureLoad{10, k5});
-    vec_push(r.state.pending_texture_loads, PendingTextureLoad{11, k6});
-    vec_push(r.state.pending_texture_loads, PendingTextureLoad{12, k5});
+    const VelkoTextureKey k5{VELKO_TEXTURE_KIND_MANAGED, 0, 5}, k6{VELKO_TEXTURE_KIND_MANAGED, 0, 6};
+    vec_push(r.state.pending_texture_loads, VelkoPendingTextureLoad{10, k5});
+    vec_push(r.state.pending_texture_loads, VelkoPendingTextureLoad{11, k6});
+    vec_push(r.state.pending_texture_loads, VelkoPendingTextureLoad{12, k5});
     {
         MapGuard g(r.state.texture_results);
-        TexturePollInner p{};
+        VelkoTexturePollInner p{};
         p.state = VELKO_POLL_PENDING;
         g.insert(10, p);
         g.insert(12, p);
     }
     remove_pending_request(r.state, k5);
-    auto* loads = vec_data<PendingTextureLoad>(r.state.pending_texture_loads);
+    auto* loads = vec_data<VelkoPendingTextureLoad>(r.state.pending_texture_loads);
     ASSERT_EQ(r.state.pending_texture_loads.len, 2u);
     EXPECT_EQ(loads[0].id, 11u);
     EXPECT_EQ(loads[1].id, 12u);
     MapGuard g(r.state.texture_results);
-    EXPECT_EQ(g.get<TexturePollInner>(10), nullptr);
-    EXPECT_NE(g.get<TexturePollInner>(12), nullptr);
+    EXPECT_EQ(g.get<VelkoTexturePollInner>(10), nullptr);
+    EXPECT_NE(g.get<VelkoTexturePollInner>(12), nullptr);
 }
 
 }  // namespace

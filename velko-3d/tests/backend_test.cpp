@@ -19,18 +19,18 @@ using test::rgb_near;
 constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 constexpr std::uint32_t kClear = test::kClearColor, kWall = test::kWallColor, kGreen = 0x0000FF00, kBlue = 0x000000FF;
 
-void put_vertices(DrawList& l, std::span<const Vertex3D> v) {
+void put_vertices(VelkoDrawList& l, std::span<const VelkoVertex3D> v) {
     const std::uint32_t bytes = std::uint32_t(v.size_bytes());
     while (l.vertices.len < l.used_vertex_bytes + bytes) vec_push(l.vertices, std::uint8_t(0));
     std::memcpy(vec_data<std::uint8_t>(l.vertices) + l.used_vertex_bytes, v.data(), bytes);
     l.used_vertex_bytes += bytes;
 }
-void put_indices(DrawList& l, std::span<const std::uint32_t> idx) {
+void put_indices(VelkoDrawList& l, std::span<const std::uint32_t> idx) {
     for (std::uint32_t i : idx)
         for (int b = 0; b < 4; ++b) vec_push(l.indices, std::uint8_t(i >> (8 * b)));
 }
-DrawCommand command(std::uint32_t primitive, std::uint32_t vc, std::uint32_t ic, TextureKey key) {
-    DrawCommand c{};
+VelkoDrawCommand command(std::uint32_t primitive, std::uint32_t vc, std::uint32_t ic, VelkoTextureKey key) {
+    VelkoDrawCommand c{};
     std::memcpy(c.world, kIdentity, sizeof kIdentity);
     c.vertex_count = vc;
     c.index_count = ic;
@@ -39,8 +39,9 @@ DrawCommand command(std::uint32_t primitive, std::uint32_t vc, std::uint32_t ic,
     c.primitive = primitive;
     return c;
 }
-void put_quad(DrawList& l, float x0, float y0, float x1, float y1, float z, std::uint32_t argb, TextureKey key) {
-    const Vertex3D v[4] = {
+void put_quad(VelkoDrawList& l, float x0, float y0, float x1, float y1, float z, std::uint32_t argb,
+              VelkoTextureKey key) {
+    const VelkoVertex3D v[4] = {
         {x0, y0, z, argb, 0, 1}, {x0, y1, z, argb, 0, 0}, {x1, y1, z, argb, 1, 0}, {x1, y0, z, argb, 1, 1}};
     const std::uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
     put_vertices(l, v);
@@ -48,8 +49,8 @@ void put_quad(DrawList& l, float x0, float y0, float x1, float y1, float z, std:
     vec_push(l.commands, command(VELKO_PRIMITIVE_TRIANGLES, 4, 6, key));
 }
 // A box of half sizes h (x, y) and hz around (0, 0, cz), one quad per face.
-void put_cube(DrawList& l, float h, float hz, float cz, TextureKey key) {
-    std::vector<Vertex3D> v;
+void put_cube(VelkoDrawList& l, float h, float hz, float cz, VelkoTextureKey key) {
+    std::vector<VelkoVertex3D> v;
     std::vector<std::uint32_t> idx;
     const float zs[2] = {cz - hz, cz + hz};
     auto face = [&](std::array<std::array<float, 3>, 4> c) {
@@ -66,8 +67,9 @@ void put_cube(DrawList& l, float h, float hz, float cz, TextureKey key) {
     vec_push(l.commands, command(VELKO_PRIMITIVE_TRIANGLES, std::uint32_t(v.size()), std::uint32_t(idx.size()), key));
 }
 
-TextureCreateRequest pixel_request(TextureKey key, std::uint32_t w, std::uint32_t h, std::vector<std::uint32_t> px) {
-    TextureCreateRequest r{};
+VelkoTextureCreateRequest pixel_request(VelkoTextureKey key, std::uint32_t w, std::uint32_t h,
+                                        std::vector<std::uint32_t> px) {
+    VelkoTextureCreateRequest r{};
     r.pixels = host_vec<std::uint32_t>();
     for (std::uint32_t p : px) vec_push(r.pixels, p);
     r.width = w;
@@ -76,7 +78,7 @@ TextureCreateRequest pixel_request(TextureKey key, std::uint32_t w, std::uint32_
     return r;
 }
 
-constexpr TextureKey managed(std::uint64_t id) { return TextureKey{VELKO_TEXTURE_KIND_MANAGED, 0, id}; }
+constexpr VelkoTextureKey managed(std::uint64_t id) { return VelkoTextureKey{VELKO_TEXTURE_KIND_MANAGED, 0, id}; }
 
 // A vector with a table of "the plug-in's" whose calls are counted: after the
 // call that put it there, nothing may use that table again.
@@ -104,7 +106,7 @@ void plugin_vec(VelkoVec& v, const T& element) {
 
 // What the fake plug-ins do in render_3d.
 struct PluginScript {
-    std::vector<TextureCreateRequest> requests;
+    std::vector<VelkoTextureCreateRequest> requests;
     bool own_vectors = false;  // puts vectors with its own table into the record
     bool cube = false;
     bool overlay_quad = false;
@@ -124,16 +126,16 @@ void VELKO_CALL fake_render_3d(void* record, const void*) {
         p.own_vectors = false;
         plugin_vec(s.scene_list.commands, command(VELKO_PRIMITIVE_TRIANGLES, 0, 0, managed(0)));
         plugin_vec(s.overlay_list.vertices, std::uint8_t(0x5A));
-        plugin_vec(s.pending_texture_loads, PendingTextureLoad{91, managed(92)});
+        plugin_vec(s.pending_texture_loads, VelkoPendingTextureLoad{91, managed(92)});
     }
     if (p.queue_load) {
         p.queue_load = false;
         p.load_id = s.next_id++;
-        vec_push(s.texture_load_requests, TextureLoadRequest{p.load_id, host_string("velko_3d_missing_file.png")});
-        TexturePollInner pending{};
+        vec_push(s.texture_load_requests, VelkoTextureLoadRequest{p.load_id, host_string("velko_3d_missing_file.png")});
+        VelkoTexturePollInner pending{};
         pending.state = VELKO_POLL_PENDING;
         MapGuard(s.texture_results).insert(p.load_id, pending);
-        vec_push(s.pending_texture_loads, PendingTextureLoad{p.load_id, managed(60 + N)});
+        vec_push(s.pending_texture_loads, VelkoPendingTextureLoad{p.load_id, managed(60 + N)});
     }
     if (p.cube) put_cube(s.scene_list, 0.4f, 0.1f, 0.7f, managed(50));
     if (p.overlay_quad) put_quad(s.overlay_list, -0.75f, -0.25f, -0.25f, 0.25f, 0.9f, 0xFF0000FF, managed(0));
@@ -159,7 +161,7 @@ protected:
 
     test::TestDevice dev{test::kWidth, test::kHeight};
     Velko3D* state = nullptr;
-    std::vector<TextureKey> textures[2];
+    std::vector<VelkoTextureKey> textures[2];
 };
 
 TEST_F(Backend3d, NewRecordHoldsBuffersWhiteTextureAndSkipCount) {
@@ -232,7 +234,7 @@ TEST_F(Backend3d, UnloadRemovesTexturesAtTheNextFrameBeginAndWarnsForDoubleCharg
     g_scripts[1].requests.push_back(pixel_request(managed(31), 1, 1, {3}));
     frame();
     EXPECT_EQ(test::read_texels(*find_texture(*state, managed(30))), std::vector<std::uint32_t>{2});
-    vec_push(state->pending_texture_loads, PendingTextureLoad{77, managed(30)});
+    vec_push(state->pending_texture_loads, VelkoPendingTextureLoad{77, managed(30)});
     test::LogCapture log;
     remove_textures_of(*state, textures[0]);
     EXPECT_TRUE(log.contains("Tried to free texture Managed 30 but it wasn't allocated"));
@@ -256,20 +258,20 @@ TEST_F(Backend3d, LoadsOfAPluginThatIsGoneAreWithdrawn) {
     for (int i = 0; i < 1000; ++i) {
         {
             MapGuard g(state->texture_results);
-            auto* v = g.get<TexturePollInner>(g_scripts[1].load_id);
+            auto* v = g.get<VelkoTexturePollInner>(g_scripts[1].load_id);
             if (v && v->state == VELKO_POLL_FINISHED) break;
         }
         Sleep(5);
     }
     Sleep(50);
     MapGuard g(state->texture_results);
-    EXPECT_EQ(g.get<TexturePollInner>(g_scripts[0].load_id), nullptr);
-    auto* kept = g.get<TexturePollInner>(g_scripts[1].load_id);
+    EXPECT_EQ(g.get<VelkoTexturePollInner>(g_scripts[0].load_id), nullptr);
+    auto* kept = g.get<VelkoTexturePollInner>(g_scripts[1].load_id);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->state, std::uint32_t(VELKO_POLL_FINISHED));
     EXPECT_EQ(kept->outcome, VELKO_POLL_FAILED);
     ASSERT_EQ(state->pending_texture_loads.len, 1u);
-    EXPECT_EQ(vec_data<PendingTextureLoad>(state->pending_texture_loads)[0].id, g_scripts[1].load_id);
+    EXPECT_EQ(vec_data<VelkoPendingTextureLoad>(state->pending_texture_loads)[0].id, g_scripts[1].load_id);
 }
 
 TEST_F(Backend3d, LoadsOfAPluginReloadedAtTheSameAddressAreWithdrawn) {
@@ -280,7 +282,7 @@ TEST_F(Backend3d, LoadsOfAPluginReloadedAtTheSameAddressAreWithdrawn) {
     const Plugin3dCall reloaded[1] = {{&fake_render_3d<0>, &textures[0], 7}};
     run_3d_pass(*state, dev.device(), reloaded, nullptr);
     MapGuard g(state->texture_results);
-    EXPECT_EQ(g.get<TexturePollInner>(old_load), nullptr);
+    EXPECT_EQ(g.get<VelkoTexturePollInner>(old_load), nullptr);
     EXPECT_EQ(state->pending_texture_loads.len, 0u);
 }
 
@@ -293,7 +295,7 @@ TEST_F(Backend3d, VectorsAPluginPutIntoTheRecordAreTakenOverDuringItsCall) {
          {&state->scene_list.commands, &state->overlay_list.vertices, &state->pending_texture_loads})
         EXPECT_NE(v->vtable, &kPluginVecTable);
     ASSERT_EQ(state->pending_texture_loads.len, 1u);
-    EXPECT_EQ(vec_data<PendingTextureLoad>(state->pending_texture_loads)[0].id, 91u);
+    EXPECT_EQ(vec_data<VelkoPendingTextureLoad>(state->pending_texture_loads)[0].id, 91u);
     ASSERT_EQ(state->overlay_list.vertices.len, 1u);
     EXPECT_EQ(vec_data<std::uint8_t>(state->overlay_list.vertices)[0], 0x5A);
     // The plug-in is gone: growing and releasing the record's vectors never reach its table.
@@ -306,15 +308,15 @@ TEST_F(Backend3d, VectorsAPluginPutIntoTheRecordAreTakenOverDuringItsCall) {
 
 TEST_F(Backend3d, FindTextureErrorTexts) {
     insert_user_texture(*state, 5, *create_asset_texture(dev.device(), nullptr, 0, 1, 1));
-    EXPECT_TRUE(find_texture(*state, TextureKey{VELKO_TEXTURE_KIND_USER, 0, 5}).ok());
-    EXPECT_EQ(find_texture(*state, TextureKey{VELKO_TEXTURE_KIND_USER, 0, 7}).error().full_text(),
+    EXPECT_TRUE(find_texture(*state, VelkoTextureKey{VELKO_TEXTURE_KIND_USER, 0, 5}).ok());
+    EXPECT_EQ(find_texture(*state, VelkoTextureKey{VELKO_TEXTURE_KIND_USER, 0, 7}).error().full_text(),
               "Texture User 7 doesn't exist");
     EXPECT_EQ(find_texture(*state, managed(99)).error().full_text(), "Texture Managed 99 doesn't exist");
-    EXPECT_TRUE(find_texture(*state, TextureKey{VELKO_TEXTURE_KIND_NONE, 0, 0}).ok());  // looked up as Managed 0
+    EXPECT_TRUE(find_texture(*state, VelkoTextureKey{VELKO_TEXTURE_KIND_NONE, 0, 0}).ok());  // looked up as Managed 0
     reset_3d_backend(*state);
     EXPECT_EQ(find_texture(*state, managed(0)).error().full_text(),
               "Tried to get texture Managed 0 when it was deallocated");
-    EXPECT_EQ(find_texture(*state, TextureKey{VELKO_TEXTURE_KIND_USER, 0, 5}).error().full_text(),
+    EXPECT_EQ(find_texture(*state, VelkoTextureKey{VELKO_TEXTURE_KIND_USER, 0, 5}).error().full_text(),
               "Texture User 5 doesn't exist");
 }
 
@@ -396,10 +398,10 @@ TEST_F(Backend3d, BadCommandsAndUnknownTexturesAreSkipped) {
     skip_initial_frames();
     test::LogCapture log;
     begin_3d_frame(*state);
-    DrawList& l = state->scene_list;
+    VelkoDrawList& l = state->scene_list;
     put_quad(l, -1, -1, 0, 1, 0.5f, 0xFF000000 | kWall, managed(99));  // unknown texture
     put_quad(l, 0, -1, 1, 1, 0.5f, 0xFF000000 | kGreen, managed(0));
-    DrawCommand bad = command(VELKO_PRIMITIVE_TRIANGLES, 4, 6, managed(0));
+    VelkoDrawCommand bad = command(VELKO_PRIMITIVE_TRIANGLES, 4, 6, managed(0));
     bad.fill_mode = 9;
     vec_push(l.commands, bad);
     vec_push(l.commands, command(VELKO_PRIMITIVE_TRIANGLES, 1000, 3, managed(0)));  // past the vertices
@@ -417,8 +419,8 @@ TEST_F(Backend3d, BadCommandsAndUnknownTexturesAreSkipped) {
 TEST_F(Backend3d, VertexBufferGrowsWithMarginAndIsKept) {
     skip_initial_frames();
     begin_3d_frame(*state);
-    DrawList& l = state->scene_list;
-    std::vector<Vertex3D> many(16385, Vertex3D{0, 0, 0.5f, 0xFFFFFFFF, 0, 0});
+    VelkoDrawList& l = state->scene_list;
+    std::vector<VelkoVertex3D> many(16385, VelkoVertex3D{0, 0, 0.5f, 0xFFFFFFFF, 0, 0});
     put_vertices(l, many);
     vec_push(l.commands, command(VELKO_PRIMITIVE_POINTS, 16385, 0, managed(0)));
     ASSERT_EQ(l.used_vertex_bytes, 0x60018u);
@@ -454,7 +456,7 @@ TEST_F(Backend3d, TwentyResetsReleaseAndRebuildAndDrawingResumes) {
     D3DINDEXBUFFER_DESC id{};
     static_cast<IDirect3DIndexBuffer9*>(state->index_buffer)->GetDesc(&id);
     EXPECT_EQ(id.Size, 0x20000u);
-    EXPECT_FALSE(find_texture(*state, TextureKey{VELKO_TEXTURE_KIND_USER, 0, 3}).ok());
+    EXPECT_FALSE(find_texture(*state, VelkoTextureKey{VELKO_TEXTURE_KIND_USER, 0, 3}).ok());
     auto t = find_texture(*state, managed(50));
     ASSERT_TRUE(t.ok());
     EXPECT_EQ(test::read_texels(*t), std::vector<std::uint32_t>{0xFF000000 | kGreen});

@@ -7,8 +7,8 @@
 namespace velko::v3d {
 namespace {
 
-DrawCommand cmd(std::uint32_t primitive, std::uint32_t vc, std::uint32_t ic, std::uint32_t fill = 3) {
-    DrawCommand c{};
+VelkoDrawCommand cmd(std::uint32_t primitive, std::uint32_t vc, std::uint32_t ic, std::uint32_t fill = 3) {
+    VelkoDrawCommand c{};
     c.primitive = primitive;
     c.vertex_count = vc;
     c.index_count = ic;
@@ -17,13 +17,13 @@ DrawCommand cmd(std::uint32_t primitive, std::uint32_t vc, std::uint32_t ic, std
 }
 
 TEST(TextureKeyText, ManagedAndUser) {
-    EXPECT_EQ(texture_key_text(TextureKey{0, 0, 3}), "Managed 3");
-    EXPECT_EQ(texture_key_text(TextureKey{1, 0, 12}), "User 12");
-    EXPECT_EQ(texture_key_text(TextureKey{0, 0, 18446744073709551615ull}), "Managed 18446744073709551615");
+    EXPECT_EQ(texture_key_text(VelkoTextureKey{0, 0, 3}), "Managed 3");
+    EXPECT_EQ(texture_key_text(VelkoTextureKey{1, 0, 12}), "User 12");
+    EXPECT_EQ(texture_key_text(VelkoTextureKey{0, 0, 18446744073709551615ull}), "Managed 18446744073709551615");
 }
 
 TEST(PlanDrawList, PointsTrianglesLinesAdvanceBaseAndFirst) {
-    std::vector<DrawCommand> c = {cmd(0, 10, 0), cmd(2, 3, 3), cmd(1, 4, 4)};
+    std::vector<VelkoDrawCommand> c = {cmd(0, 10, 0), cmd(2, 3, 3), cmd(1, 4, 4)};
     std::vector<std::uint32_t> idx = {0, 1, 2, 0, 1, 2, 3};
     auto plan = plan_draw_list(c.data(), 3, 17 * 24, idx.data(), 7 * 4);
     ASSERT_EQ(plan.size(), 3u);
@@ -42,7 +42,7 @@ TEST(PlanDrawList, PointsTrianglesLinesAdvanceBaseAndFirst) {
 }
 
 TEST(PlanDrawList, SevenIndicesDrawTwoTrianglesAndAdvanceBySeven) {
-    std::vector<DrawCommand> c = {cmd(2, 3, 7), cmd(2, 3, 3)};
+    std::vector<VelkoDrawCommand> c = {cmd(2, 3, 7), cmd(2, 3, 3)};
     std::vector<std::uint32_t> idx = {0, 1, 2, 2, 1, 0, 0, 0, 1, 2};
     auto plan = plan_draw_list(c.data(), 2, 6 * 24, idx.data(), 10 * 4);
     EXPECT_EQ(plan[0].primitive_count, 2u);
@@ -54,7 +54,7 @@ TEST(PlanDrawList, SevenIndicesDrawTwoTrianglesAndAdvanceBySeven) {
 TEST(PlanDrawList, BadCommandsAreSkippedAndStillAdvance) {
     struct Case {
         const char* what;
-        DrawCommand bad;
+        VelkoDrawCommand bad;
         std::uint32_t used_vertices;
         std::uint32_t index_count;
         std::vector<std::uint32_t> indices;
@@ -72,7 +72,7 @@ TEST(PlanDrawList, BadCommandsAreSkippedAndStillAdvance) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
-        std::vector<DrawCommand> c = {k.bad, cmd(2, 3, 3)};
+        std::vector<VelkoDrawCommand> c = {k.bad, cmd(2, 3, 3)};
         auto plan = plan_draw_list(c.data(), 2, k.used_vertices * 24, k.indices.data(), k.index_count * 4);
         EXPECT_EQ(plan[0].skip, k.expected);
         const std::uint32_t next_base = k.bad.vertex_count;
@@ -85,7 +85,7 @@ TEST(PlanDrawList, BadCommandsAreSkippedAndStillAdvance) {
 }
 
 TEST(PlanDrawList, HugeCountsDoNotWrap) {
-    std::vector<DrawCommand> c = {cmd(2, 0xFFFFFFFFu, 0xFFFFFFFFu), cmd(2, 3, 3)};
+    std::vector<VelkoDrawCommand> c = {cmd(2, 0xFFFFFFFFu, 0xFFFFFFFFu), cmd(2, 3, 3)};
     std::vector<std::uint32_t> idx = {0, 1, 2};
     auto plan = plan_draw_list(c.data(), 2, 3 * 24, idx.data(), 12);
     EXPECT_EQ(plan[0].skip, SkipReason::VertexRange);
@@ -112,7 +112,7 @@ TEST(CopyPixelsToRect, NeverReadsPastGivenCount) {
 }
 
 TEST(ResetDrawList, KeepsVertexBytes) {
-    DrawList l{};
+    VelkoDrawList l{};
     l.vertices.len = 480;
     l.indices.len = 12;
     l.commands.len = 2;

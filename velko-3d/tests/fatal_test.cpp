@@ -20,11 +20,11 @@ void print_fatal(const FatalInfo& info) {
 
 void VELKO_CALL one_point(void* record, const void*) {
     auto& s = *static_cast<Velko3D*>(record);
-    const Vertex3D v{0, 0, 0.5f, 0xFFFFFFFF, 0, 0};
+    const VelkoVertex3D v{0, 0, 0.5f, 0xFFFFFFFF, 0, 0};
     for (std::size_t i = 0; i < sizeof v; ++i)
         vec_push(s.scene_list.vertices, reinterpret_cast<const std::uint8_t*>(&v)[i]);
     s.scene_list.used_vertex_bytes = sizeof v;
-    DrawCommand c{};
+    VelkoDrawCommand c{};
     c.world[0] = c.world[5] = c.world[10] = c.world[15] = 1;
     c.vertex_count = 1;
     c.fill_mode = 3;
@@ -39,7 +39,7 @@ void scene_pass_while_the_game_records() {
     test::TestDevice dev{test::kWidth, test::kHeight};
     auto s = new_velko3d(dev.device());
     if (!s) std::exit(4);
-    std::vector<TextureKey> textures;
+    std::vector<VelkoTextureKey> textures;
     const Plugin3dCall calls[1] = {{&one_point, &textures, 1}};
     for (int i = 0; i < kSkipFrames; ++i) run_3d_pass(**s, dev.device(), calls, nullptr);
     dev.device()->BeginStateBlock();

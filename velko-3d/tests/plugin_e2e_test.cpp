@@ -70,7 +70,7 @@ TEST(CubePlugin, DrawsLoadsAndPollsThroughTheRecord) {
     auto made = new_velko3d(dev.device());
     ASSERT_TRUE(made.ok());
     Velko3D& state = **made;
-    std::vector<TextureKey> textures;
+    std::vector<VelkoTextureKey> textures;
     const Plugin3dCall calls[1] = {{object.render_3d.fn, &textures, 1}};
     const float camera[32] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,
                               1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -103,7 +103,7 @@ TEST(CubePlugin, DrawsLoadsAndPollsThroughTheRecord) {
 
     remove_textures_of(state, textures);
     begin_3d_frame(state);
-    EXPECT_FALSE(find_texture(state, TextureKey{VELKO_TEXTURE_KIND_MANAGED, 0, st.texture_key_id}).ok());
+    EXPECT_FALSE(find_texture(state, VelkoTextureKey{VELKO_TEXTURE_KIND_MANAGED, 0, st.texture_key_id}).ok());
     destroy_velko3d(&state);
     object.name.vtable->destroy(&object.name);
     FreeLibrary(dll);

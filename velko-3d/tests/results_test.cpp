@@ -26,14 +26,14 @@ VelkoString foreign_string(const char* text) {
     return VelkoString{p, std::uint32_t(n), std::uint32_t(n), &kForeign};
 }
 
-TexturePollInner pending_texture() {
-    TexturePollInner v{};
+VelkoTexturePollInner pending_texture() {
+    VelkoTexturePollInner v{};
     v.state = VELKO_POLL_PENDING;
     return v;
 }
 
-TexturePollInner finished_message(const char* text) {
-    TexturePollInner v{};
+VelkoTexturePollInner finished_message(const char* text) {
+    VelkoTexturePollInner v{};
     v.state = VELKO_POLL_FINISHED;
     v.outcome = VELKO_POLL_FAILED;
     v.payload.message = host_string(text);
@@ -61,11 +61,11 @@ TEST(ResultMap, ProtocolStoresOnlyRegisteredIds) {
     {
         MapGuard g(map);
         EXPECT_EQ(g.len(), 1u);
-        auto* v = g.get<TexturePollInner>(7);
+        auto* v = g.get<VelkoTexturePollInner>(7);
         ASSERT_NE(v, nullptr);
         EXPECT_EQ(v->state, std::uint32_t(VELKO_POLL_FINISHED));
         EXPECT_EQ(string_view_of(v->payload.message), "second");
-        EXPECT_EQ(g.get<TexturePollInner>(8), nullptr);
+        EXPECT_EQ(g.get<VelkoTexturePollInner>(8), nullptr);
     }
     release_shared(map);
 }
@@ -76,7 +76,7 @@ TEST(ResultMap, OutlivesRecordWhileAWorkerHoldsIt) {
     EXPECT_EQ(strong_count(map), 2u);
     release_shared(map);
     EXPECT_EQ(strong_count(worker), 1u);
-    MeshPollInner r{};
+    VelkoMeshPollInner r{};
     r.state = VELKO_POLL_FINISHED;
     r.outcome = VELKO_POLL_FAILED;
     r.payload.message = host_string("late");
@@ -95,7 +95,7 @@ TEST(ResultMap, PluginWithdrawalThroughTheTablesReleasesTheFinishedPayload) {
     ASSERT_EQ(lock->table->try_lock(lock), 1u);
     EXPECT_EQ(lock->table->try_lock(lock), 0u);
     std::uint64_t key = 1;
-    TexturePollInner out{};
+    VelkoTexturePollInner out{};
     EXPECT_EQ(lock->value.ops->remove_entry(&lock->value, &key, nullptr, &out), 1u);
     lock->table->unlock(lock);
     // The plug-in took the finished entry out and owns it now.
@@ -123,7 +123,7 @@ TEST(ResultMap, LockSerialisesConcurrentStores) {
     for (auto& t : threads) t.join();
     {
         MapGuard g(map);
-        for (std::uint64_t id = 0; id < 64; ++id) EXPECT_EQ(g.get<TexturePollInner>(id)->state, 0u);
+        for (std::uint64_t id = 0; id < 64; ++id) EXPECT_EQ(g.get<VelkoTexturePollInner>(id)->state, 0u);
     }
     EXPECT_EQ(strong_count(map), 1u);
     release_shared(map);

@@ -23,12 +23,12 @@ typedef struct Register {
 static void register_pending(VelkoMap* map, void* ctx) {
     Register* r = (Register*)ctx;
     if (r->mesh) {
-        MeshPollInner p;
+        VelkoMeshPollInner p;
         memset(&p, 0, sizeof p);
         p.state = VELKO_POLL_PENDING;
         map->ops->insert(map, &r->id, &p, NULL);
     } else {
-        TexturePollInner p;
+        VelkoTexturePollInner p;
         memset(&p, 0, sizeof p);
         p.state = VELKO_POLL_PENDING;
         map->ops->insert(map, &r->id, &p, NULL);
@@ -50,14 +50,14 @@ typedef struct Poll {
 static void take_finished(VelkoMap* map, void* ctx) {
     Poll* p = (Poll*)ctx;
     if (p->mesh) {
-        MeshPollInner r;
-        const MeshPollInner* got = (const MeshPollInner*)map->ops->get(map, &p->id);
+        VelkoMeshPollInner r;
+        const VelkoMeshPollInner* got = (const VelkoMeshPollInner*)map->ops->get(map, &p->id);
         if (!got || got->state != VELKO_POLL_FINISHED) return;
         map->ops->remove_entry(map, &p->id, NULL, &r);
         *p->outcome = r.outcome;
         if (r.outcome == VELKO_POLL_LOADED) {
             const VelkoVec* meshes = (const VelkoVec*)r.payload.meshes.value;
-            const MeshData* m = (const MeshData*)meshes->ptr;
+            const VelkoMeshData* m = (const VelkoMeshData*)meshes->ptr;
             g_mesh_indices = meshes->len ? m->indices.len : 0;
             g_mesh_texcoords = meshes->len ? m->texcoords.len : 0;
             velko_shared_release(&r.payload.meshes);
@@ -65,8 +65,8 @@ static void take_finished(VelkoMap* map, void* ctx) {
             r.payload.message.vtable->destroy(&r.payload.message);
         }
     } else {
-        TexturePollInner r;
-        const TexturePollInner* got = (const TexturePollInner*)map->ops->get(map, &p->id);
+        VelkoTexturePollInner r;
+        const VelkoTexturePollInner* got = (const VelkoTexturePollInner*)map->ops->get(map, &p->id);
         if (!got || got->state != VELKO_POLL_FINISHED) return;
         map->ops->remove_entry(map, &p->id, NULL, &r);
         *p->outcome = r.outcome;
@@ -80,7 +80,7 @@ static void take_finished(VelkoMap* map, void* ctx) {
 }
 
 static void queue_mesh(Velko3D* s, uint64_t id, const char* path, uint32_t flip) {
-    MeshLoadRequest m;
+    VelkoMeshLoadRequest m;
     Register reg;
     memset(&m, 0, sizeof m);
     m.id = id;
@@ -97,8 +97,8 @@ static void VELKO_CALL render_3d(void* record, const void* host_context) {
     (void)host_context;
     if (g_frames++ == 0) {
         uint32_t green = 0xFF00FF00u;
-        TextureCreateRequest req;
-        TextureLoadRequest load;
+        VelkoTextureCreateRequest req;
+        VelkoTextureLoadRequest load;
         Register reg;
         g_texture_key_id = s->next_id++;
         memset(&req, 0, sizeof req);
@@ -138,7 +138,7 @@ static void VELKO_CALL render_3d(void* record, const void* host_context) {
     /* The cube's front face at depth 0.6, behind nothing but the game's wall. */
     {
         static const float h = 0.4f, z0 = 0.6f, z1 = 0.8f;
-        Vertex3D v[8];
+        VelkoVertex3D v[8];
         static const uint32_t idx[36] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
                                          3, 2, 6, 3, 6, 7, 1, 2, 6, 1, 6, 5, 0, 3, 7, 0, 7, 4};
         int i;
@@ -155,7 +155,7 @@ static void VELKO_CALL render_3d(void* record, const void* host_context) {
     }
     /* A blue quad on the overlay list, over the game's wall. */
     {
-        Vertex3D q[4];
+        VelkoVertex3D q[4];
         static const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
         const float x0 = -0.75f, x1 = -0.25f, y0 = -0.25f, y1 = 0.25f;
         int i;
