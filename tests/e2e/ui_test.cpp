@@ -22,7 +22,7 @@ void expect_game_fine(const RunResult& r) {
     EXPECT_EQ(r.exit_code, 0u) << r.output;
     EXPECT_EQ(r.game_value("result"), "ok") << r.output;
     EXPECT_EQ(r.game_value("message_boxes"), "0") << r.output;
-    for (const char* fault : {"UI layer record overrun", "UI frame number jumped", "UI input time did not advance",
+    for (const char* fault : {"UI layer record overrun", "UI frame number went", "UI input time did not advance",
                               "UI window content flag wrong"})
         EXPECT_FALSE(r.has_line(fault)) << r.output;
 }

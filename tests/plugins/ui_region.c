@@ -105,8 +105,9 @@ static void calling_forms(const VelkoRegionView* v) {
     if (out.guard[0] != 0xCC || out.guard[1] != 0xCC || out.guard[2] != 0xCC || out.guard[3] != 0xCC)
         say("UI layer record overrun");
     if (frame == 3) say("UI available_width=%d order=%u", (int)width, (unsigned)out.layer.order);
-    if (last_frame_number && number != last_frame_number + 1)
-        say("UI frame number jumped from %u to %u", (unsigned)last_frame_number, (unsigned)number);
+    /* It may skip a frame the host drew without the plug-ins (after a reset). */
+    if (last_frame_number && number <= last_frame_number)
+        say("UI frame number went from %u to %u", (unsigned)last_frame_number, (unsigned)number);
     if (time <= last_time) say("UI input time did not advance");
     last_frame_number = number;
     last_time = time;
