@@ -16,6 +16,7 @@
 #include "entry.hpp"
 #include "overlay.hpp"
 #include "overlay_d3d9/app.hpp"
+#include "probe_painter.hpp"
 #include "probe_shapes.hpp"
 #include "ui/ui_manager.hpp"
 #include "velko/velko_plugin.h"
@@ -153,6 +154,8 @@ void choose_content() {
         g_content = input;
     else if (std::strcmp(name, "clipboard") == 0)
         g_content = clipboard;
+    else if (std::strcmp(name, "painter") == 0)
+        g_content = velko::probe::paint_scene;
     if (g_content) velko::set_overlay_factory(build_probe_overlay);
 }
 
