@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "gui/containers.hpp"
@@ -516,4 +517,133 @@ TEST(AbiValues, EveryWidgetKindThroughEveryGenericAdd) {
         EXPECT_EQ(s.calls.content, 1);
     });
     EXPECT_EQ(live_response_boxes(), boxes_before);
+}
+
+// ---- text layout and painters reached through the region and response tables
+
+TEST(AbiValues, TextLayoutAndPainterSlotsOfRegionsAndResponsesFromATableOfCases) {
+    Script script;
+    const std::size_t texts_before = live_text_layouts();
+    const std::size_t painters_before = live_painter_boxes();
+    script.ui_pass({}, [&](gui::Ui& root) {
+        const VelkoRegionSlots* rt = region_slots();
+        VelkoRegion* region = region_of(root);
+        const VelkoResponse resp = boxed_response(root.allocate_response({10, 10}, gui::Sense::click_only()));
+        const VelkoFontIdRecord f{VELKO_FONT_MONOSPACE, nullptr, 0, 12.0f};
+        const auto* txt = reinterpret_cast<const std::uint8_t*>("wrapped words");
+        const VelkoColor32 red{255, 0, 0, 255};
+        VelkoLayoutJobRecord job{};
+        auto fresh_job = [&] {
+            job = VelkoLayoutJobRecord{};
+            job.text = velko_cow_borrowed("job", 3);
+            job.sections = stable::make_vec<VelkoTextSectionRecord>();
+            VelkoTextSectionRecord s{};
+            s.font = f;
+            s.line_height.tag = VELKO_ABSENT;
+            s.color = red;
+            s.byte_end = 3;
+            stable::push(job.sections, s);
+            job.max_rows = UINT32_MAX;
+            job.overflow_character.tag = VELKO_ABSENT;
+            job.max_width = INFINITY;
+            return &job;
+        };
+        struct Case {
+            const char* name;
+            std::function<AbiResult()> call;
+            const char* text;
+            std::optional<gui::Color32> color;  // of the first section; PLACEHOLDER: chosen when drawn
+            bool wrapped;                       // laid out to 30 points: more than one row
+        };
+        const Case layouts[] = {
+            {"RegionSlots.layout_text_job",
+             [&] { return abi_call(rt->layout_text_job, kTableWord, region, fresh_job()); }, "job", gui::Color32::RED,
+             false},
+            {"RegionSlots.layout_text",
+             [&] { return abi_call(rt->layout_text, kTableWord, region, txt, std::uint32_t(13), &f, red, 30.0f); },
+             "wrapped words", gui::Color32::RED, true},
+            {"RegionSlots.layout_text_no_wrap",
+             [&] { return abi_call(rt->layout_text_no_wrap, kTableWord, region, txt, std::uint32_t(13), &f, red); },
+             "wrapped words", gui::Color32::RED, false},
+            {"RegionSlots.layout_text_uncoloured",
+             [&] {
+                 return abi_call(rt->layout_text_uncoloured, kTableWord, region, txt, std::uint32_t(13), &f, 30.0f);
+             },
+             "wrapped words", gui::Color32::PLACEHOLDER, true},
+            {"ResponseSlots.layout_job",
+             [&] { return abi_call(resp.table->layout_job, kTableWord, resp.box, fresh_job()); }, "job",
+             gui::Color32::RED, false},
+            {"ResponseSlots.layout",
+             [&] { return abi_call(resp.table->layout, kTableWord, resp.box, txt, std::uint32_t(13), &f, red, 30.0f); },
+             "wrapped words", gui::Color32::RED, true},
+            {"ResponseSlots.layout_no_wrap",
+             [&] {
+                 return abi_call(resp.table->layout_no_wrap, kTableWord, resp.box, txt, std::uint32_t(13), &f, red);
+             },
+             "wrapped words", gui::Color32::RED, false},
+            {"ResponseSlots.layout_delayed_color",
+             [&] {
+                 return abi_call(resp.table->layout_delayed_color, kTableWord, resp.box, txt, std::uint32_t(13), &f,
+                                 30.0f);
+             },
+             "wrapped words", gui::Color32::PLACEHOLDER, true},
+        };
+        for (const Case& c : layouts) {
+            SCOPED_TRACE(c.name);
+            const AbiResult r = c.call();
+            EXPECT_TRUE(r.guards_intact);
+            EXPECT_TRUE(r.returned_out_address());
+            ASSERT_EQ(r.out.size(), 40u);
+            VelkoTextLayoutHandle h = r.out_as<VelkoTextLayoutHandle>();
+            // Drawn through a painter, the handle shows what it holds.
+            gui::Painter& p = root.painter();
+            const std::size_t n = p.shape_count();
+            region_painter_slots()->draw_text_layout(kTableWord, reinterpret_cast<VelkoPainterBox*>(region), 0, 0, &h,
+                                                     VelkoColor32{1, 2, 3, 255});
+            ASSERT_EQ(p.shape_count(), n + 1);
+            const auto& t = std::get<gui::TextShape>(p.paint_list().shapes()[n].shape.v);
+            EXPECT_EQ(t.galley->text(), c.text);
+            EXPECT_EQ(t.galley->job->sections.at(0).format.color, *c.color);
+            EXPECT_EQ(t.galley->job->sections.at(0).format.font_id, gui::FontId::monospace(12.0f));
+            EXPECT_EQ(t.galley->rows.size() > 1, c.wrapped);
+            EXPECT_EQ(rect_from(h.rect), t.galley->rect);
+        }
+
+        struct PainterCase {
+            const char* name;
+            std::function<AbiResult()> call;
+            gui::LayerId layer;
+            gui::Rect clip;
+        };
+        const VelkoLayerRecord top{0xfeed, VELKO_ORDER_TOOLTIP, {}};
+        const gui::LayerId top_id{gui::Order::Tooltip, gui::Id::from_raw(0xfeed)};
+        const VelkoRect part{{10, 20}, {30, 40}};
+        const gui::Rect screen = root.ctx().screen_rect();
+        const PainterCase painters[] = {
+            {"RegionSlots.painter_at", [&] { return abi_call(rt->painter_at, kTableWord, region, &part); },
+             root.layer_id(), gui::Rect({10, 20}, {30, 40})},
+            {"RegionSlots.layer_painter", [&] { return abi_call(rt->layer_painter, kTableWord, region, &top); }, top_id,
+             screen},
+            {"RegionSlots.debug_painter", [&] { return abi_call(rt->debug_painter, kTableWord, region); },
+             gui::LayerId::debug(), screen},
+            {"ResponseSlots.layer_painter",
+             [&] { return abi_call(resp.table->layer_painter, kTableWord, resp.box, &top); }, top_id, screen},
+            {"ResponseSlots.debug_painter", [&] { return abi_call(resp.table->debug_painter, kTableWord, resp.box); },
+             gui::LayerId::debug(), screen},
+        };
+        for (const PainterCase& c : painters) {
+            SCOPED_TRACE(c.name);
+            const AbiResult r = c.call();
+            EXPECT_EQ(r.regs.eax, std::uint32_t(std::uintptr_t(painter_slots())));
+            VelkoPainter owned = velko_painter(VelkoPainterPair(r.edx_eax()));
+            const gui::Painter* p = unbox_painter(owned.box);
+            ASSERT_TRUE(p);
+            EXPECT_EQ(p->layer_id(), c.layer);
+            EXPECT_EQ(p->clip_rect(), c.clip);
+            abi_call(owned.table->drop, kTableWord, owned.box);
+        }
+        release_result(resp);
+    });
+    EXPECT_EQ(live_text_layouts(), texts_before);
+    EXPECT_EQ(live_painter_boxes(), painters_before);
 }
