@@ -3,123 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/key_names.hpp"
+
 namespace velko::gui {
 
-namespace {
-
-constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
-    "ArrowDown",
-    "ArrowLeft",
-    "ArrowRight",
-    "ArrowUp",
-    "Escape",
-    "Tab",
-    "Backspace",
-    "Enter",
-    "Space",
-    "Insert",
-    "Delete",
-    "Home",
-    "End",
-    "PageUp",
-    "PageDown",
-    "Copy",
-    "Cut",
-    "Paste",
-    "Colon",
-    "Comma",
-    "Backslash",
-    "Slash",
-    "Pipe",
-    "Questionmark",
-    "Exclamationmark",
-    "OpenBracket",
-    "CloseBracket",
-    "OpenCurlyBracket",
-    "CloseCurlyBracket",
-    "Backtick",
-    "Minus",
-    "Period",
-    "Plus",
-    "Equals",
-    "Semicolon",
-    "Quote",
-    "Num0",
-    "Num1",
-    "Num2",
-    "Num3",
-    "Num4",
-    "Num5",
-    "Num6",
-    "Num7",
-    "Num8",
-    "Num9",
-    "A",
-    "B",
-    "C",
-    "D",
-    "E",
-    "F",
-    "G",
-    "H",
-    "I",
-    "J",
-    "K",
-    "L",
-    "M",
-    "N",
-    "O",
-    "P",
-    "Q",
-    "R",
-    "S",
-    "T",
-    "U",
-    "V",
-    "W",
-    "X",
-    "Y",
-    "Z",
-    "F1",
-    "F2",
-    "F3",
-    "F4",
-    "F5",
-    "F6",
-    "F7",
-    "F8",
-    "F9",
-    "F10",
-    "F11",
-    "F12",
-    "F13",
-    "F14",
-    "F15",
-    "F16",
-    "F17",
-    "F18",
-    "F19",
-    "F20",
-    "F21",
-    "F22",
-    "F23",
-    "F24",
-    "F25",
-    "F26",
-    "F27",
-    "F28",
-    "F29",
-    "F30",
-    "F31",
-    "F32",
-    "F33",
-    "F34",
-    "F35",
-    "BrowserBack",
-};
+static_assert(kKeyNames.size() == kKeyCount);
 static_assert(std::size_t(Key::BrowserBack) + 1 == kKeyCount);
-
-}  // namespace
 
 std::string_view key_name(Key k) {
     const auto i = std::size_t(k);
@@ -127,8 +16,7 @@ std::string_view key_name(Key k) {
 }
 
 std::optional<Key> key_from_name(std::string_view name) {
-    for (std::size_t i = 0; i < kKeyCount; ++i)
-        if (kKeyNames[i] == name) return Key(i);
+    if (const auto code = key_code_from_name(name)) return Key(*code);
     return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/error.hpp"
+#include "core/key_names.hpp"
 
 namespace velko {
 
@@ -23,7 +24,7 @@ struct ShortcutModifiers {
 
 struct KeyboardShortcut {
     ShortcutModifiers modifiers;
-    std::string logical_key;  // one of key_names()
+    std::string logical_key;  // one of kKeyNames
     bool operator==(const KeyboardShortcut&) const = default;
 };
 
@@ -46,10 +47,6 @@ struct Config {
     ConfigVec2 window_position{20.0f, 20.0f};
     bool operator==(const Config&) const = default;
 };
-
-// The GUI's 108 key names; a name's position is its key code.
-const std::array<std::string_view, 108>& key_names();
-std::optional<std::uint32_t> key_code_from_name(std::string_view name);
 
 // MODULE_DIR_PATH\velko_config\velko_manager.toml; fatal when the folder is not known yet.
 std::filesystem::path config_file_path();

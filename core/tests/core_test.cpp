@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/error.hpp"
+#include "core/key_names.hpp"
 #include "core/log.hpp"
 
 #ifdef _WIN32
@@ -161,4 +163,22 @@ TEST(Log, LinesCarryLevelTargetAndMessageOnly) {
 TEST(Log, HexAddressIsLowerCaseWithPrefix) {
     EXPECT_EQ(hex_address(0x10ABCDEF), "0x10abcdef");
     EXPECT_EQ(hex_address(0), "0x0");
+}
+
+TEST(KeyNames, ANamesPositionIsItsKeyCode) {
+    struct Case {
+        const char* name;
+        std::optional<std::uint32_t> code;
+    };
+    const Case cases[] = {
+        {"ArrowDown", 0}, {"Escape", 4}, {"PageDown", 14}, {"Quote", 35}, {"Num0", 36},         {"Num9", 45},
+        {"A", 46},        {"Z", 71},     {"F1", 72},       {"F35", 106},  {"BrowserBack", 107}, {"num0", {}},
+        {"F36", {}},      {"Num", {}},   {"A ", {}},       {"", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(key_code_from_name(c.name), c.code) << c.name;
+        if (c.code) {
+            EXPECT_EQ(kKeyNames[*c.code], c.name);
+        }
+    }
 }
