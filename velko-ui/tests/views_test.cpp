@@ -334,48 +334,11 @@ TEST_F(Views, RecordsAreReadWithTheirRangeChecks) {
 
 // ---- the style view's own fields
 
-TEST_F(Views, TheForcedFontAndTheOtherOptionalFieldsOfTheStyleView) {
+// The forced font, the frame style and the menu look: views_abi_test.cpp.
+TEST_F(Views, TheStyleViewsOptionalFieldsRefuseValuesOutOfRange) {
     gui::Style style;
     const VelkoStyleSlots* t = style_slots(true);
     VelkoStyle* s = reinterpret_cast<VelkoStyle*>(&style);
-    VelkoOptFontRecord f;
-    t->get_forced_font(&f, t, s);
-    EXPECT_EQ(f.tag, VELKO_ABSENT);
-
-    struct Case {
-        const char* name;
-        std::uint32_t family;
-        const char* family_name;
-        float size;
-        std::uint32_t read_family;
-        float read_size;
-        gui::FontFamily::Kind kind;
-    };
-    const float body = style.font_id(gui::TextStyle::body()).size;
-    const Case cases[] = {
-        {"named reads as proportional", 2, "Noto", 14.0f, 0, 14.0f, gui::FontFamily::Kind::Name},
-        {"monospace", 1, nullptr, 11.0f, 1, 11.0f, gui::FontFamily::Kind::Monospace},
-        {"unknown family", 7, nullptr, 12.0f, 0, 12.0f, gui::FontFamily::Kind::Proportional},
-        {"size not a number", 0, nullptr, NAN, 0, body, gui::FontFamily::Kind::Proportional},
-        {"size too large", 0, nullptr, 1e9f, 0, 512.0f, gui::FontFamily::Kind::Proportional},
-    };
-    for (const Case& c : cases) {
-        const std::uint32_t len = c.family_name ? std::uint32_t(std::strlen(c.family_name)) : 0;
-        t->set_forced_font(t, s, VELKO_PRESENT, c.family, reinterpret_cast<const std::uint8_t*>(c.family_name), len,
-                           c.size);
-        t->get_forced_font(&f, t, s);
-        EXPECT_EQ(f.tag, VELKO_PRESENT) << c.name;
-        EXPECT_EQ(f.family, c.read_family) << c.name;
-        EXPECT_EQ(f.name, nullptr) << c.name;
-        EXPECT_EQ(f.size, c.read_size) << c.name;
-        EXPECT_EQ(style.override_font_id->family.kind, c.kind) << c.name;
-    }
-    EXPECT_EQ(style.override_font_id->family.kind, gui::FontFamily::Kind::Proportional);
-    t->set_forced_font(t, s, VELKO_PRESENT, 2, reinterpret_cast<const std::uint8_t*>("Noto"), 4, 14.0f);
-    EXPECT_EQ(style.override_font_id->family.name, "Noto");  // copied, found by its text
-    t->set_forced_font(t, s, VELKO_ABSENT, 0, nullptr, 0, 0);
-    EXPECT_FALSE(style.override_font_id.has_value());
-
     // Out of range ids and values leave the field as it was; an absent tag clears it.
     t->set_forced_text_style(t, s, VELKO_PRESENT, VELKO_TEXT_HEADING);
     t->set_forced_text_style(t, s, VELKO_PRESENT, 5);
@@ -388,32 +351,6 @@ TEST_F(Views, TheForcedFontAndTheOtherOptionalFieldsOfTheStyleView) {
     EXPECT_EQ(velko_opt_pair_tag(t->get_text_wrap(t, s)), VELKO_ABSENT);
     t->set_forced_text_valign(t, s, VELKO_PRESENT, 3);
     EXPECT_EQ(velko_opt_pair_value(t->get_forced_text_valign(t, s)), std::uint32_t(VELKO_ALIGN_CENTER));
-}
-
-TEST_F(Views, TheFrameStyleAndTheMenuLook) {
-    gui::Style style;
-    style.visuals.window_fill = gui::Color32(1, 2, 3, 4);
-    style.spacing.menu_margin = {1, -2, 3, 4};
-    const VelkoStyleSlots* t = style_slots(true);
-    VelkoStyle* s = reinterpret_cast<VelkoStyle*>(&style);
-    VelkoFrameStyleRecord f;
-    t->get_frame_style(&f, t, s);
-    EXPECT_EQ(f.noninteractive_bg_stroke.width, style.visuals.widgets.noninteractive.bg_stroke.width);
-    EXPECT_EQ(f.window_shadow.blur, style.visuals.window_shadow.blur);
-    EXPECT_EQ(f.window_stroke.width, style.visuals.window_stroke.width);
-    EXPECT_EQ(f.popup_shadow.blur, style.visuals.popup_shadow.blur);
-    EXPECT_EQ(f.window_fill.a, 4);
-    EXPECT_EQ(f.menu_margin.right, -2);
-    EXPECT_EQ(f.window_margin.left, 6);
-    EXPECT_EQ(f.window_corner_radius.nw, style.visuals.window_corner_radius.nw);
-    EXPECT_EQ(f.extreme_bg_color.r, style.visuals.extreme_bg_color.r);
-
-    t->apply_menu_look(t, s);
-    EXPECT_EQ(style.spacing.button_padding, gui::Vec2(2, 0));
-    EXPECT_TRUE(style.visuals.widgets.inactive.bg_stroke.is_empty());
-    EXPECT_TRUE(style.visuals.widgets.hovered.bg_stroke.is_empty());
-    EXPECT_TRUE(style.visuals.widgets.active.bg_stroke.is_empty());
-    EXPECT_EQ(style.visuals.widgets.inactive.weak_bg_fill, gui::Color32::CLEAR);
 }
 
 TEST_F(Views, SingleFieldWritesCheckTheirEnumerations) {
