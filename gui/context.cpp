@@ -298,15 +298,34 @@ FullOutput Context::end_pass() {
     // Paint order: by layer order, areas as stacked, then other layers as created.
     std::size_t total = 0;
     for (auto& [layer, list] : layers_) total += list.size();
-    out.shapes.reserve(total);
     for (std::size_t o = 0; o < kOrderCount; ++o) {
         auto take = [&](const LayerId& l) {
             auto it = layers_.find(l);
             if (it == layers_.end()) return;
             auto& shapes = it->second.shapes();
+            if (shapes.empty()) return;
+            if (out.shapes.empty()) {
+                // The first list becomes the output as it is (no move per shape); the
+                // list gets a buffer of its size for the next pass.
+                const std::size_t n = shapes.size();
+                out.shapes.swap(shapes);
+                shapes.reserve(n);
+                out.shapes.reserve(total);
+                std::size_t kept = 0;
+                for (std::size_t i = 0; i < out.shapes.size(); ++i) {
+                    ClippedShape& s = out.shapes[i];
+                    if (s.shape.is_noop()) continue;
+                    // Text kept from before an atlas start-over is laid out again.
+                    fonts_->refresh_text(s.shape);
+                    if (kept != i) out.shapes[kept] = std::move(s);
+                    ++kept;
+                }
+                out.shapes.erase(out.shapes.begin() + std::ptrdiff_t(kept), out.shapes.end());
+                return;
+            }
+            out.shapes.reserve(total);
             for (auto& s : shapes) {
                 if (s.shape.is_noop()) continue;
-                // Text kept from before an atlas start-over is laid out again.
                 fonts_->refresh_text(s.shape);
                 out.shapes.push_back(std::move(s));
             }

@@ -72,7 +72,7 @@ Vec2 sane_size(Vec2 v) {
 
 }  // namespace
 
-Rect Placer::next_frame(Vec2 child_size, Vec2 item_spacing) const {
+[[gnu::flatten]] Rect Placer::next_frame(Vec2 child_size, Vec2 item_spacing) const {
     return frame_for(round_ui(sane_size(child_size)), item_spacing);
 }
 
@@ -127,7 +127,7 @@ Rect Placer::widget_in(Vec2 child, const Rect& frame) const {
     return round_ui(Align2{layout.horizontal_align(), layout.vertical_align()}.align_size_within_rect(child, frame));
 }
 
-std::pair<Rect, Rect> Placer::allocate(Vec2 child_size, Vec2 item_spacing) {
+[[gnu::flatten]] std::pair<Rect, Rect> Placer::allocate(Vec2 child_size, Vec2 item_spacing) {
     // Sized once for both steps.
     const Vec2 child = round_ui(sane_size(child_size));
     const Rect frame = frame_for(child, item_spacing);
@@ -136,7 +136,7 @@ std::pair<Rect, Rect> Placer::allocate(Vec2 child_size, Vec2 item_spacing) {
     return {frame, widget};
 }
 
-void Placer::advance_after_rects(const Rect& frame, const Rect& widget_rect, Vec2 item_spacing) {
+[[gnu::flatten]] void Placer::advance_after_rects(const Rect& frame, const Rect& widget_rect, Vec2 item_spacing) {
     (void)widget_rect;
     if (!frame.is_finite()) return;  // a broken rectangle must not break the rest of the region
     if (grid) {

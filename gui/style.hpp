@@ -39,7 +39,12 @@ struct TextStyle {
     static TextStyle heading() { return {Kind::Heading, {}}; }
     static TextStyle named(std::string n) { return {Kind::Name, std::move(n)}; }
     bool operator==(const TextStyle&) const = default;
-    bool operator<(const TextStyle& o) const { return kind != o.kind ? kind < o.kind : name < o.name; }
+    // Built-in kinds have no name: ordered without a string comparison (looked up for every widget text).
+    bool operator<(const TextStyle& o) const {
+        if (kind != o.kind) return kind < o.kind;
+        if (name.empty() || o.name.empty()) return name.size() < o.name.size();
+        return name < o.name;
+    }
 };
 
 struct ScrollStyle {

@@ -157,7 +157,29 @@ std::uint64_t LayoutJob::hash() const {
 
 std::uint64_t SimpleLayoutJob::hash(std::string_view text) const {
     Hasher h;
-    h.bytes(text.data(), text.size());
+    // Eight bytes a step; the last step reads the final eight bytes (overlapping
+    // the one before), so no byte-wise tail and no call to copy it.
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    auto load8 = [](const char* q) {
+        std::uint64_t w;
+        std::memcpy(&w, q, 8);
+        return w;
+    };
+    if (n >= 8) {
+        std::size_t i = 0;
+        for (; i + 8 < n; i += 8) h.u64(load8(p + i));
+        h.u64(load8(p + n - 8));
+    } else if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        h.u64(std::uint64_t(a) | std::uint64_t(b) << 32);
+    } else if (n > 0) {
+        h.u64(std::uint64_t(std::uint8_t(p[0])) | std::uint64_t(std::uint8_t(p[n / 2])) << 8 |
+              std::uint64_t(std::uint8_t(p[n - 1])) << 16);
+    }
+    h.u64(n);
     // Two fields a word: fewer mixing rounds.
     auto bits = [](float v) {
         if (v == 0.0f) v = 0.0f;  // -0 and +0 compare equal

@@ -186,6 +186,9 @@ bool Ui::rect_contains_pointer(const Rect& r) const {
 
 std::size_t Ui::add_shape(Shape s) {
     if (!is_visible()) return painter_.add_placeholder();
+    // Nothing to fade or thin out: straight into the layer's list, one move of the shape fewer.
+    const PainterState& st = painter_.state();
+    if (st.is_identity() && !st.is_invisible()) return painter_.paint_list().add(st.clip_rect, std::move(s));
     return painter_.add(std::move(s));
 }
 
