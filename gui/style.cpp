@@ -98,8 +98,7 @@ Style Style::light() {
     return s;
 }
 
-const FontId& Style::font_id(const TextStyle& ts) const {
-    if (auto it = text_styles.find(ts); it != text_styles.end()) return it->second;
+const FontId& Style::font_id_fallback() const {
     if (auto it = text_styles.find(TextStyle::body()); it != text_styles.end()) return it->second;
     static const FontId fallback = FontId::proportional(12.5f);
     return fallback;

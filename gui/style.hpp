@@ -243,7 +243,13 @@ struct Style {
     static Style dark() { return Style{}; }
     static Style light();
     // Font of a text style; an unknown named style falls back to the body font.
-    const FontId& font_id(const TextStyle& ts) const;
+    // Inline: looked up for every widget text.
+    const FontId& font_id(const TextStyle& ts) const {
+        if (auto it = text_styles.find(ts); it != text_styles.end()) return it->second;
+        return font_id_fallback();
+    }
+    // The body font, else a default one.
+    const FontId& font_id_fallback() const;
     // Button padding (2, 0), no frame strokes, transparent resting fill.
     void apply_menu_look();
     // How a widget with this response state looks.

@@ -149,14 +149,14 @@ Response Ui::allocate_response(Vec2 desired, Sense sense) {
     return interact(rect, id, sense);
 }
 
-std::pair<Rect, Response> Ui::allocate_exact_size(Vec2 desired, Sense sense) {
+[[gnu::flatten]] std::pair<Rect, Response> Ui::allocate_exact_size(Vec2 desired, Sense sense) {
     auto [id, space] = allocate_space(desired);
     const Rect rect =
         round_ui(Align2{layout().horizontal_align(), layout().vertical_align()}.align_size_within_rect(desired, space));
     return {rect, interact(rect, id, sense)};
 }
 
-std::pair<Rect, Response> Ui::allocate_at_least(Vec2 desired, Sense sense) {
+[[gnu::flatten]] std::pair<Rect, Response> Ui::allocate_at_least(Vec2 desired, Sense sense) {
     auto [id, space] = allocate_space(desired);
     return {space, interact(space, id, sense)};
 }
@@ -217,7 +217,7 @@ std::shared_ptr<const Galley> Ui::layout_text(std::string text, const FontId& fo
     return ctx_->fonts().layout_job(std::move(job));
 }
 
-Response Ui::allocate_child(const Ui& child) {
+[[gnu::flatten]] Response Ui::allocate_child(const Ui& child) {
     const Rect used = child.min_rect();
     placer_.advance_after_rects(used, used, spacing().item_spacing);
     return interact(used, child.id_, child.sense_);

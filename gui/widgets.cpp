@@ -79,8 +79,9 @@ LayoutJob RichText::into_layout_job(const Style& style, const TextStyle& fallbac
     return j;
 }
 
-std::shared_ptr<const Galley> layout_widget_text(Ui& ui, const RichText& text, const TextStyle& fallback,
-                                                 TextWrapMode mode, float wrap_width) {
+[[gnu::flatten]] std::shared_ptr<const Galley> layout_widget_text(Ui& ui, const RichText& text,
+                                                                  const TextStyle& fallback, TextWrapMode mode,
+                                                                  float wrap_width) {
     const Style& style = ui.style();
     // Most widget text is one section in a built-in family: its compact job
     // is cheaper to look up than the full one (same galley either way).

@@ -216,8 +216,11 @@ Response drag_value(Ui& ui, double& value, const DragValueOptions& o) {
     bo.sense = Sense::click_and_drag();
     bo.min_size = ui.spacing().interact_size;
     bo.wrap_mode = TextWrapMode::Extend;
-    Response r =
-        button(ui, RichText(o.prefix + text_of(value) + o.suffix).with_style(ui.style().drag_value_text_style), bo);
+    std::string shown = text_of(value);
+    if (!o.prefix.empty() || !o.suffix.empty()) shown = o.prefix + shown + o.suffix;
+    RichText text(std::move(shown));
+    text.text_style = ui.style().drag_value_text_style;
+    Response r = button(ui, std::move(text), bo);
     if (r.hovered || r.dragged) ctx.set_cursor_icon(CursorIcon::ResizeHorizontal);
     if (r.drag_started) ctx.memory().data.insert(r.id, DragState{value});
     if (r.dragged) {
