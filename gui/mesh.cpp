@@ -24,16 +24,16 @@ namespace {
 
 // Grows geometrically: an exact reserve per shape would copy the mesh every time.
 template <class V>
-void grow(V& v, std::size_t more) {
+void grow_buffer(V& v, std::size_t more) {
     const std::size_t need = v.size() + more;
     if (need > v.capacity()) v.reserve(std::max(need, v.capacity() * 2));
 }
 
 }  // namespace
 
-void Mesh::reserve(std::size_t vertices_more, std::size_t indices_more) {
-    grow(vertices, vertices_more);
-    grow(indices, indices_more);
+void Mesh::grow(std::size_t vertices_more, std::size_t indices_more) {
+    grow_buffer(vertices, vertices_more);
+    grow_buffer(indices, indices_more);
 }
 
 void Mesh::add_rect_with_uv(const Rect& rect, const Rect& uv, Color32 c) {

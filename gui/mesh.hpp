@@ -2,7 +2,9 @@
 // mesh's own first vertex, one texture per mesh, one clip rectangle per mesh.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -24,6 +26,25 @@ struct Vertex {
 // The font atlas keeps one white texel at (0, 0), so untextured shapes can
 // share the font texture and merge with text into one draw.
 inline constexpr Pos2 kWhiteUv{0.0f, 0.0f};
+
+// Writing vertices a register at a time: position and uv are the first 16
+// bytes of a vertex, its colour the last 4. Plain SSE on both targets, so the
+// sums are the same as one float at a time.
+namespace mesh_simd {
+using F32x4 = float __attribute__((vector_size(16)));
+using U32x4 = std::uint32_t __attribute__((vector_size(16)));
+static_assert(sizeof(Vertex) == 20 && offsetof(Vertex, uv) == 8 && offsetof(Vertex, color) == 16);
+
+inline F32x4 load(const void* p) {
+    F32x4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store_vertex(Vertex* v, F32x4 pos_uv, std::uint32_t color) {
+    std::memcpy(static_cast<void*>(v), &pos_uv, sizeof pos_uv);
+    std::memcpy(static_cast<void*>(&v->color), &color, sizeof color);
+}
+}  // namespace mesh_simd
 
 // Allocator of mesh buffers: growing one by resize() leaves the new elements
 // unset, since the tessellator writes every one of them right after (zeroing
@@ -66,7 +87,10 @@ struct Mesh {
     bool is_valid() const;
     // Appends another mesh of the same texture (indices shifted).
     void append(const Mesh& other);
-    void reserve(std::size_t vertices_more, std::size_t indices_more);
+    void reserve(std::size_t vertices_more, std::size_t indices_more) {
+        if (vertices.capacity() - vertices.size() < vertices_more || indices.capacity() - indices.size() < indices_more)
+            grow(vertices_more, indices_more);
+    }
 
     std::uint32_t add_vertex(Pos2 pos, Pos2 uv, Color32 c) {
         vertices.push_back({pos, uv, c});
@@ -86,6 +110,9 @@ struct Mesh {
     // Rotates all positions by `angle` radians about `origin`.
     void rotate(float angle, Pos2 origin);
     Rect bounding_rect() const;
+
+private:
+    void grow(std::size_t vertices_more, std::size_t indices_more);
 };
 
 // One draw: a mesh and the clip (scissor) rectangle it is drawn with.

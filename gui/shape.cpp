@@ -59,6 +59,19 @@ Rect RectShape::visual_bounding_rect() const {
     return r;
 }
 
+Rect TextShape::visual_bounding_rect() const {
+    if (!galley) return Rect::nothing();
+    if (angle != 0.0f) {
+        // Rotation about pos: the circle through the farthest corner bounds it.
+        const Rect b = galley->mesh_bounds;
+        const float r = std::max({b.min.to_vec2().length(), b.max.to_vec2().length(), b.right_top().to_vec2().length(),
+                                  b.left_bottom().to_vec2().length()});
+        return Rect::from_center_size(pos, Vec2::splat(2.0f * r + 2.0f)).expand(half_width(underline.width));
+    }
+    // Rounding the origin to the pixel grid moves it by up to one pixel.
+    return galley->mesh_bounds.translate(pos.to_vec2()).expand(1.0f + half_width(underline.width));
+}
+
 Pos2 QuadraticBezierShape::sample(float t) const {
     const float u = 1.0f - t;
     const Vec2 p = points[0].to_vec2() * (u * u) + points[1].to_vec2() * (2.0f * u * t) + points[2].to_vec2() * (t * t);
@@ -150,20 +163,8 @@ Rect Shape::visual_bounding_rect() const {
                 return Rect::from_two_pos(s.points[0], s.points[1]).expand(half_width(s.stroke.width));
             } else if constexpr (std::is_same_v<T, PathShape>) {
                 return points_rect(s.points.data(), s.points.size()).expand(path_stroke_grow(s.stroke));
-            } else if constexpr (std::is_same_v<T, RectShape>) {
+            } else if constexpr (std::is_same_v<T, RectShape> || std::is_same_v<T, TextShape>) {
                 return s.visual_bounding_rect();
-            } else if constexpr (std::is_same_v<T, TextShape>) {
-                if (!s.galley) return Rect::nothing();
-                if (s.angle != 0.0f) {
-                    // Rotation about pos: the circle through the farthest corner bounds it.
-                    const Rect b = s.galley->mesh_bounds;
-                    const float r = std::max({b.min.to_vec2().length(), b.max.to_vec2().length(),
-                                              b.right_top().to_vec2().length(), b.left_bottom().to_vec2().length()});
-                    return Rect::from_center_size(s.pos, Vec2::splat(2.0f * r + 2.0f))
-                        .expand(half_width(s.underline.width));
-                }
-                // Rounding the origin to the pixel grid moves it by up to one pixel.
-                return s.galley->mesh_bounds.translate(s.pos.to_vec2()).expand(1.0f + half_width(s.underline.width));
             } else if constexpr (std::is_same_v<T, MeshShape>) {
                 return s.mesh ? s.mesh->bounding_rect() : Rect::nothing();
             } else {

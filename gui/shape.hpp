@@ -168,6 +168,8 @@ struct TextShape {
     std::optional<Color32> override_text_color;
     float opacity_factor = 1.0f;
     float angle = 0.0f;  // radians about pos
+
+    Rect visual_bounding_rect() const;
 };
 
 struct MeshShape {

@@ -36,8 +36,9 @@ public:
     MeshWriter& operator=(const MeshWriter&) = delete;
     // Whatever was not written is dropped again.
     ~MeshWriter() {
-        m_.vertices.resize(std::size_t(v_ - m_.vertices.data()));
-        m_.indices.resize(std::size_t(i_ - m_.indices.data()));
+        const std::size_t nv = std::size_t(v_ - m_.vertices.data()), ni = std::size_t(i_ - m_.indices.data());
+        if (nv != m_.vertices.size()) m_.vertices.resize(nv);
+        if (ni != m_.indices.size()) m_.indices.resize(ni);
     }
     std::uint32_t base() const { return base_; }
     void vertex(Pos2 p, Pos2 uv, Color32 c) { *v_++ = {p, uv, c}; }
@@ -154,8 +155,13 @@ void Tessellator::leaf(const Shape& shape, const Rect& clip_px, std::vector<Clip
     }
     if (shape.is_noop()) return;
     if (options_.coarse_tessellation_culling && !single) {
-        const Rect b = scale(shape.visual_bounding_rect(), ppp_).expand(aa_);
-        if (!b.intersects(clip_px)) return;
+        // The common kinds without a second dispatch on the variant.
+        const auto* r = std::get_if<RectShape>(&shape.v);
+        const auto* t = r ? nullptr : std::get_if<TextShape>(&shape.v);
+        const Rect bounds = r   ? r->visual_bounding_rect()
+                            : t ? t->visual_bounding_rect()
+                                : shape.visual_bounding_rect();
+        if (!scale(bounds, ppp_).expand(aa_).intersects(clip_px)) return;
     }
     std::visit(
         [&](const auto& s) {
@@ -238,15 +244,13 @@ bool Tessellator::compute_normals(bool closed) {
     }
     normals_.resize(n);
     auto edge_normal = [&](std::size_t a, std::size_t b) { return (pts_[b] - pts_[a]).normalized().rot90(); };
+    // Each edge's normal once, carried to the next point. An open path's ends
+    // use their one edge's normal on both sides.
+    Vec2 before = closed ? edge_normal(n - 1, 0) : edge_normal(0, 1);
     for (std::size_t i = 0; i < n; ++i) {
-        Vec2 n0, n1;
-        if (closed) {
-            n0 = edge_normal((i + n - 1) % n, i);
-            n1 = edge_normal(i, (i + 1) % n);
-        } else {
-            n0 = i > 0 ? edge_normal(i - 1, i) : edge_normal(0, 1);
-            n1 = i + 1 < n ? edge_normal(i, i + 1) : n0;
-        }
+        const Vec2 n0 = before;
+        const Vec2 n1 = !closed && (i == 0 || i + 1 == n) ? n0 : edge_normal(i, i + 1 < n ? i + 1 : 0);
+        before = n1;
         Vec2 m = (n0 + n1) * 0.5f;
         const float len_sq = m.length_sq();
         if (len_sq < 1e-12f) {
@@ -561,8 +565,10 @@ const Tessellator::RingTemplate& Tessellator::ring_template(const float (&radius
     for (int ci = 0; ci < 4; ++ci) {
         const RingCorner& k = corner_of_[ci];
         const std::size_t first = std::min(k.first, n) * rr, end = std::min(k.first + k.count, n) * rr;
-        for (std::size_t i = first; i < end && i < tmp.vertices.size(); ++i)
-            t.offsets[i] = tmp.vertices[i].pos - k.center;
+        for (std::size_t i = first; i < end && i < tmp.vertices.size(); ++i) {
+            const Vec2 o = tmp.vertices[i].pos - k.center;
+            t.offsets[i] = mesh_simd::F32x4{o.x, o.y, kWhiteUv.x, kWhiteUv.y};
+        }
         t.corner_end[ci] = std::uint32_t(std::min(end, tmp.vertices.size()));
     }
     t.indices = std::move(tmp.indices);
@@ -586,18 +592,19 @@ void copy_indices(std::uint32_t* dst, const std::uint32_t* src, std::size_t n, s
     for (; i < n; ++i) dst[i] = src[i] + base;
 }
 
+// Corner centres carry zeros where the offsets carry the uv, so one sum is a
+// vertex's position and uv.
+static_assert(kWhiteUv.x == 0.0f && kWhiteUv.y == 0.0f);
+
 template <int R>
-void emit_from_template(const Vec2* __restrict off, const std::uint32_t (&corner_end)[4], const Pos2 (&centre)[4],
-                        const std::uint32_t (&cw)[4], Vertex* __restrict v) {
-    std::uint32_t k = 0;
+void emit_from_template(const mesh_simd::F32x4* __restrict off, const std::uint32_t (&corner_end)[4],
+                        const Pos2 (&centre)[4], const std::uint32_t (&cw)[4], Vertex* __restrict v) {
+    const mesh_simd::F32x4* o = off;
     for (int ci = 0; ci < 4; ++ci) {
-        const float cx = centre[ci].x, cy = centre[ci].y;
-        for (; k < corner_end[ci]; k += R) {
-            for (int j = 0; j < R; ++j) {
-                v[k + j].pos = {cx + off[k + j].x, cy + off[k + j].y};
-                v[k + j].uv = kWhiteUv;
-                v[k + j].color = Color32::from_word(cw[j]);
-            }
+        const mesh_simd::F32x4 c = {centre[ci].x, centre[ci].y, 0.0f, 0.0f};
+        for (const mesh_simd::F32x4* end = off + corner_end[ci]; o < end; o += R, v += R) {
+#pragma GCC unroll 4
+            for (int j = 0; j < R; ++j) mesh_simd::store_vertex(v + j, c + o[j], cw[j]);
         }
     }
 }

@@ -96,7 +96,9 @@ private:
         int rings;
         bool fan;
         std::uint32_t corner_end[4];  // one past each corner's last vertex
-        std::vector<Vec2> offsets;
+        // Per vertex: offset x, y and the white texel's uv, the first 16 bytes
+        // of the vertex once the corner's centre is added.
+        std::vector<mesh_simd::F32x4> offsets;
         IndexBuffer indices;  // relative to the first vertex
 
         bool matches(const float (&r)[4], const float* dd, int n, bool f) const {

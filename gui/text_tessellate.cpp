@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 #include "gui/text.hpp"
@@ -32,9 +33,10 @@ void tessellate_text_shape(const TextShape& shape, float pixels_per_point, Mesh&
     // Colours the shape decides once; glyph colours still go through scale_alpha.
     const bool overridden = shape.override_text_color.has_value();
     const Color32 fixed = scale_alpha(overridden ? *shape.override_text_color : shape.fallback_color, opacity);
+    const bool faded = opacity < 1.0f;
     auto color_of = [&](Color32 c) {
         if (overridden || c == Color32::PLACEHOLDER) return fixed;
-        return scale_alpha(c, opacity);
+        return faded ? scale_alpha(c, opacity) : c;
     };
 
     // Uvs are texels of the atlas as large as it is now (it may have grown since the layout).
@@ -82,7 +84,31 @@ void tessellate_text_shape(const TextShape& shape, float pixels_per_point, Mesh&
             ix += 6;
             b += 4;
         };
-        for (const TextQuad& q : g->quads) quad(q.rect, q.uv, color_of(q.color), q.top_shift);
+        if constexpr (kRotate) {
+            for (const TextQuad& q : g->quads) quad(q.rect, q.uv, color_of(q.color), q.top_shift);
+        } else {
+            // A quad's four vertices are shuffles of its rectangle and its uv box,
+            // each position and uv written by one store.
+            using namespace mesh_simd;
+            const F32x4 org = {ox, oy, ox, oy}, texel = {iw, ih, iw, ih};
+            const U32x4 first = {0, 1, 2, 2};
+            for (const TextQuad& q : g->quads) {
+                const F32x4 r = load(&q.rect), t = load(&q.uv) * texel;
+                const F32x4 p = r + org, ps = (r + F32x4{q.top_shift, 0.0f, q.top_shift, 0.0f}) + org;
+                const std::uint32_t c = color_of(q.color).to_word();
+                store_vertex(v + 0, __builtin_shufflevector(ps, t, 0, 1, 4, 5), c);
+                store_vertex(v + 1, __builtin_shufflevector(ps, t, 2, 1, 6, 5), c);
+                store_vertex(v + 2, __builtin_shufflevector(p, t, 0, 3, 4, 7), c);
+                store_vertex(v + 3, __builtin_shufflevector(p, t, 2, 3, 6, 7), c);
+                v += 4;
+                const U32x4 tri = U32x4{b, b, b, b} + first;
+                std::memcpy(ix, &tri, sizeof tri);
+                ix[4] = b + 1;
+                ix[5] = b + 3;
+                ix += 6;
+                b += 4;
+            }
+        }
         if (!shape.underline.is_empty()) {
             // The shape's own underline (links): under every row that has text.
             const float w = shape.underline.width;
@@ -102,6 +128,7 @@ void tessellate_text_shape(const TextShape& shape, float pixels_per_point, Mesh&
     else
         emit_all(std::false_type{});
     // Rows without text drew no underline.
+    if (extra == 0) return;
     out.vertices.resize(std::size_t(vp - out.vertices.data()));
     out.indices.resize(std::size_t(ip - out.indices.data()));
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include "gui/text.hpp"
@@ -457,6 +458,52 @@ TEST(TextShapeTessellation, CountsColoursAndRotation) {
     shape.galley = nullptr;
     tessellate_text_shape(shape, 1.0f, none);
     EXPECT_TRUE(none.is_empty());
+}
+
+TEST(TextShapeTessellation, QuadCornersTakeTheirUvShiftAndTurn) {
+    // One italic quad: its top edge moves right by top_shift; uvs are texels of
+    // a 64 x 32 atlas; the origin snaps to the pixel grid at (10, 21).
+    auto atlas = std::make_shared<AtlasExtent>();
+    atlas->width = 64;
+    atlas->height = 32;
+    auto g = std::make_shared<Galley>();
+    g->atlas = atlas;
+    g->quads.push_back({Rect({1, 2}, {5, 8}), Rect({16, 8}, {32, 24}), Color32::PLACEHOLDER, 0.5f});
+    g->quads.push_back({Rect({0, 0}, {1, 1}), Rect(kWhiteUv, kWhiteUv), Color32::RED, 0.0f});
+    g->mesh_bounds = Rect({0, 0}, {5, 8});
+    const Pos2 uv0(0.25f, 0.25f), uv1(0.5f, 0.75f);
+    struct Case {
+        float angle;
+        Pos2 pos[4];  // top-left, top-right, bottom-left, bottom-right
+    } cases[] = {
+        {0.0f, {{11.5f, 23}, {15.5f, 23}, {11, 29}, {15, 29}}},
+        // A quarter turn about the origin: (x, y) -> (-y, x).
+        {3.14159265f / 2, {{8, 22.5f}, {8, 26.5f}, {2, 22}, {2, 26}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        TextShape shape;
+        shape.pos = Pos2(10.3f, 20.6f);
+        shape.galley = g;
+        shape.fallback_color = Color32::BLUE;
+        shape.angle = c.angle;
+        Mesh m;
+        m.add_colored_rect(Rect({0, 0}, {1, 1}), Color32::WHITE);  // indices continue after what is there
+        tessellate_text_shape(shape, 1.0f, m);
+        ASSERT_EQ(m.vertices.size(), 12u);
+        const Pos2 uv[4] = {uv0, {uv1.x, uv0.y}, {uv0.x, uv1.y}, uv1};
+        for (int k = 0; k < 4; ++k) {
+            const Vertex& v = m.vertices[std::size_t(4 + k)];
+            EXPECT_NEAR(v.pos.x, c.pos[k].x, 1e-5f) << k;
+            EXPECT_NEAR(v.pos.y, c.pos[k].y, 1e-5f) << k;
+            EXPECT_EQ(v.uv, uv[k]) << k;
+            EXPECT_EQ(v.color, Color32::BLUE) << k;
+            EXPECT_EQ(m.vertices[std::size_t(8 + k)].uv, kWhiteUv);
+            EXPECT_EQ(m.vertices[std::size_t(8 + k)].color, Color32::RED);
+        }
+        const std::vector<std::uint32_t> want = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7, 8, 9, 10, 10, 9, 11};
+        EXPECT_EQ(std::vector<std::uint32_t>(m.indices.begin(), m.indices.end()), want);
+    }
 }
 
 }  // namespace
