@@ -22,10 +22,6 @@ struct ContextMenuAt {
     Pos2 pos;
 };
 
-struct Highlighted {
-    std::uint64_t pass = 0;
-};
-
 const Id kSubmenuClickId = Id::from_str("submenu_click");
 
 // A menu popup that closes on Escape, on a click outside it and its submenus
@@ -196,12 +192,9 @@ bool disabled_hover_tooltip(const Response& r, const std::function<void(Ui&)>& c
 
 void highlight(Response& r) {
     r.highlighted = true;
-    if (r.ctx) r.ctx->memory().data.insert(r.id.with("highlighted"), Highlighted{r.ctx->pass_nr()});
+    if (r.ctx) r.ctx->highlight(r.id);
 }
 
-bool is_highlighted(const Context& ctx, Id id) {
-    const Highlighted* h = ctx.memory().data.get<Highlighted>(id.with("highlighted"));
-    return h && h->pass + 1 >= ctx.pass_nr();
-}
+bool is_highlighted(const Context& ctx, Id id) { return ctx.is_highlighted(id); }
 
 }  // namespace velko::gui

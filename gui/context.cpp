@@ -62,6 +62,8 @@ void Context::begin_pass(RawInput raw) {
     this_widgets_.clear();
     std::swap(prev_responses_, this_responses_);
     this_responses_.clear();
+    std::swap(highlighted_prev_, highlighted_now_);
+    highlighted_now_.clear();
     for (auto& [layer, list] : layers_) list.clear();
     copied_text_.clear();
     scroll_target = {};
@@ -177,6 +179,7 @@ Response Context::create_widget(WidgetRect w) {
     r.interact_rect = w.interact_rect;
     r.sense = w.sense;
     r.enabled = w.enabled;
+    r.highlighted = is_highlighted(w.id);
     const InteractionState& it = memory_.interaction;
     const PointerState& p = input_.pointer;
     const auto pos = p.latest_pos();
@@ -217,6 +220,11 @@ std::optional<Response> Context::read_response(Id id) const {
     for (auto it = prev_responses_.rbegin(); it != prev_responses_.rend(); ++it)
         if (it->id == id) return *it;
     return std::nullopt;
+}
+
+bool Context::is_highlighted(Id id) const {
+    auto in = [&](const std::vector<Id>& v) { return std::find(v.begin(), v.end(), id) != v.end(); };
+    return in(highlighted_now_) || in(highlighted_prev_);
 }
 
 float Context::animate_bool(Id id, bool target) { return animate_bool_with_time(id, target, style()->animation_time); }

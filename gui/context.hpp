@@ -128,6 +128,9 @@ public:
     Response create_widget(WidgetRect w);
     // The widget's response of this pass, else of the previous one.
     std::optional<Response> read_response(Id id) const;
+    // Marks a widget highlighted; it is drawn so in this pass and the next.
+    void highlight(Id id) { highlighted_now_.push_back(id); }
+    bool is_highlighted(Id id) const;
     const std::vector<WidgetRect>& widgets_this_pass() const { return this_widgets_; }
     // Layer under the pointer at the start of the pass (top-most area, else the background).
     std::optional<LayerId> layer_under_pointer() const { return top_layer_; }
@@ -189,6 +192,7 @@ private:
     std::vector<WidgetRect> prev_widgets_, this_widgets_;
     // In registration order; looked up from the back (later registrations win).
     std::vector<Response> prev_responses_, this_responses_;
+    std::vector<Id> highlighted_prev_, highlighted_now_;
     std::optional<LayerId> top_layer_;
     Id hit_click_, hit_drag_;
     bool any_press_hit_ = false;

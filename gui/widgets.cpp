@@ -13,7 +13,7 @@ namespace velko::gui {
 namespace {
 
 const WidgetVisuals& visuals_for(const Ui& ui, const Response& r) {
-    return ui.style().interact_visuals(r.enabled, r.is_active(), r.hovered);
+    return ui.style().interact_visuals(r.enabled, r.is_active(), r.hovered || r.highlighted);
 }
 
 Color32 text_color_for(const Ui& ui, const WidgetVisuals& v) {
@@ -226,7 +226,7 @@ Response button(Ui& ui, RichText text, const ButtonOptions& o) {
     if (!ui.is_rect_visible(rect)) return resp;
     const WidgetVisuals& v = visuals_for(ui, resp);
     const bool frame = o.frame.value_or(ui.visuals().button_frame);
-    if (frame || o.selected || resp.hovered || resp.is_active()) {
+    if (frame || o.selected || resp.hovered || resp.highlighted || resp.is_active()) {
         const Rect fr = rect.expand(v.expansion);
         Color32 fill = o.fill.value_or(v.weak_bg_fill);
         Stroke stroke = o.stroke.value_or(v.bg_stroke);
@@ -357,7 +357,8 @@ Response link(Ui& ui, RichText text) {
 
 Response separator(Ui& ui, const SeparatorOptions& o) {
     const bool vertical_line = o.vertical.value_or(ui.layout().is_horizontal());
-    const Vec2 avail = ui.available_size_before_wrap();
+    // While measuring, a line takes no length: it spans whatever size the content settles on.
+    const Vec2 avail = ui.is_sizing_pass() ? Vec2::zero() : ui.available_size_before_wrap();
     const float spacing = std::max(o.spacing, 0.0f);
     // A line spans the space across it (a vertical one the row's height).
     const Vec2 size = vertical_line ? Vec2(spacing, std::isfinite(avail.y) ? avail.y : 0.0f)

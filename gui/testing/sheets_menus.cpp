@@ -1,4 +1,4 @@
-// Gallery sheets of menus, panels and a modal dialog.
+// Gallery sheets of menus, a context menu, panels and a modal dialog.
 #include <string>
 
 #include "gui/menus.hpp"
@@ -58,6 +58,45 @@ void menus_sheet(Fonts& fonts, Frame& f) {
     f.textures_delta.append(std::move(measure.textures_delta));
     f.textures_delta.append(std::move(probe.textures_delta));
     run_gui(fonts, f, screen, Theme::Dark, passes, [&](Context& c) { menus_scene(c, at); });
+}
+
+// ---- context menu: open at a secondary click on a list entry
+
+constexpr Vec2 kContextMenuSize{300, 170};
+
+void context_menu_scene(Context& c, Rect& target) {
+    root_ui(c, [&](Ui& root) {
+        Ui a = column(root, 8, 180);
+        label(a, "Saved loadouts");
+        for (const char* name : {"Forest hunt", "Cave mining", "Lake fishing"}) {
+            const Response r = selectable_label(a, false, name);
+            if (std::string(name) == "Cave mining") target = r.rect;
+            context_menu(r, [](Ui& m) {
+                button(m, "Rename");
+                button(m, "Duplicate");
+                separator(m);
+                button(m, "Delete");
+            });
+        }
+    });
+}
+
+void context_menu_sheet(Fonts& fonts, Frame& f) {
+    Rect target;
+    const Rect screen = Rect::from_min_size({0, 0}, kContextMenuSize);
+    Frame measure;
+    run_gui(fonts, measure, screen, Theme::Dark, {{}, {}}, [&](Context& c) { context_menu_scene(c, target); });
+    const Pos2 at = target.center();
+    const std::vector<std::vector<Event>> passes = {
+        {},
+        {Event::pointer_moved(at)},
+        {Event::pointer_button(at, PointerButton::Secondary, true)},
+        {Event::pointer_button(at, PointerButton::Secondary, false)},
+        {},
+        {},
+    };
+    f.textures_delta.append(std::move(measure.textures_delta));
+    run_gui(fonts, f, screen, Theme::Dark, passes, [&](Context& c) { context_menu_scene(c, target); });
 }
 
 // ---- panels on all four sides around a central panel
@@ -131,6 +170,7 @@ void modal_sheet(Fonts& fonts, Frame& f) {
 std::vector<Sheet> menu_sheets() {
     return {
         {"menus", kMenusSize, 1.0f, menus_sheet},
+        {"context_menu", kContextMenuSize, 1.0f, context_menu_sheet},
         {"panels", kPanelsSize, 1.0f, panels_sheet},
         {"modal", kModalSize, 1.0f, modal_sheet},
     };

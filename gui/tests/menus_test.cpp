@@ -210,6 +210,66 @@ TEST(Highlight, MarkIsSeenInItsPassAndTheNext) {
     EXPECT_EQ(got, (std::vector<bool>{false, true, true, false}));
 }
 
+// The fill of the frame drawn around `r` (a button's background, maybe expanded), if any.
+std::optional<Color32> fill_around(const FullOutput& out, const Rect& r) {
+    for (const ClippedShape& c : out.shapes)
+        if (const auto* rs = std::get_if<RectShape>(&c.shape.v); rs && rs->rect.center() == r.center()) return rs->fill;
+    return std::nullopt;
+}
+
+TEST(Highlight, AMarkedButtonIsDrawnAsHoveredInTheNextPass) {
+    Script s;
+    bool mark = false;
+    Response a, b;
+    Scene scene = [&](Ui& ui) {
+        a = gui::button(ui, RichText("marked"));
+        b = gui::button(ui, RichText("plain"));
+        if (mark) highlight(a);
+    };
+    s.ui_pass({}, scene);
+    const Color32 hovered = s.ctx->style()->visuals.widgets.hovered.weak_bg_fill;
+    const Color32 inactive = s.ctx->style()->visuals.widgets.inactive.weak_bg_fill;
+    ASSERT_NE(hovered, inactive);
+    mark = true;
+    s.ui_pass({}, scene);
+    mark = false;
+    const FullOutput next = s.ui_pass({}, scene);
+    EXPECT_TRUE(a.highlighted);
+    EXPECT_FALSE(b.highlighted);
+    EXPECT_EQ(fill_around(next, a.rect), hovered);
+    EXPECT_EQ(fill_around(next, b.rect), inactive);
+    const FullOutput later = s.ui_pass({}, scene);
+    EXPECT_FALSE(a.highlighted);
+    EXPECT_EQ(fill_around(later, a.rect), inactive);
+}
+
+TEST(Menu, ASeparatorSpansTheMenuWithoutWideningIt) {
+    std::optional<float> width[2];
+    for (bool with_separator : {false, true}) {
+        Script s;
+        Response button, open, sep;
+        Rect inner;
+        Scene scene = [&](Ui& ui) {
+            button = menu_button(ui, RichText("File"), [&](Ui& m) {
+                         open = gui::button(m, RichText("Open a file"));
+                         if (with_separator) sep = separator(m);
+                         gui::button(m, RichText("Quit"));
+                         inner = m.min_rect();
+                     }).response;
+        };
+        s.ui_pass({}, scene);
+        click(s, scene, button.rect.center());
+        s.ui_pass({}, scene);
+        width[with_separator] = inner.width();
+        if (with_separator) {
+            EXPECT_FLOAT_EQ(sep.rect.min.x, inner.min.x);
+            EXPECT_FLOAT_EQ(sep.rect.max.x, inner.max.x);
+        }
+    }
+    ASSERT_TRUE(width[0] && width[1]);
+    EXPECT_FLOAT_EQ(*width[1], *width[0]);
+}
+
 // ---------------------------------------------------------------- modal
 
 TEST(Modal, BlocksWhatLiesBehindAndReportsBackdropClicks) {

@@ -1,6 +1,9 @@
 /* Example plug-in for the demo, written against the public headers only: a
- * window of its own with a few widgets, a section in the manager's plug-in
- * list, and a line on standard output for each game event. */
+ * window of its own with a few widgets, a "Containers" window that uses every
+ * container of the interface (panels, menus, a popup, a combo box, frames,
+ * grids, scroll areas, a modal dialog), a free-floating badge in the screen's
+ * corner, a section in the manager's plug-in list, and a line on standard
+ * output for each game event. */
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -41,7 +44,7 @@ static struct {
     uint8_t show_details;
     unsigned clicks;
     unsigned lobby_updates;
-} state = {1, 1, 0, 0};
+} state = {1, 0, 0, 0};
 
 /* A label from a C string; the host copies the text during the call. */
 static void label(const VelkoRegionView* v, const char* text) {
@@ -124,23 +127,56 @@ static VelkoWindowSettings window_settings(uint64_t id, const char* title, float
 
 /* ---- a second window that shows every container of the interface ---- */
 
+#define LOG_LINES 240u
+
 static struct {
     uint8_t confirm_open; /* the modal */
     uint8_t side_open;    /* the animated side panel */
+    uint8_t log_open;     /* the log panel, animated between its two sizes */
+    uint8_t hint_open;    /* the popup under the "?" button; the host clears it on a click outside */
     uint32_t choice;      /* the combo box's selection */
     unsigned menu_picks;
-} tour = {0, 1, 0, 0};
+    unsigned log_rows_drawn; /* rows the log drew in the last frame: only the visible ones */
+} tour = {0, 1, 1, 1, 0, 0, 0};
 
 static const char* const kChoices[] = {"Sword", "Bow", "Lance"};
+static const char* const kLogEvents[] = {"lobby update", "quest update", "quest ending update",
+                                         "quest complete update"};
 
 static VelkoCallbackRecord record(VelkoContentFn fn) {
     VelkoCallbackRecord r = {NULL, fn, NULL};
     return r;
 }
 
-static int button(const VelkoRegionView* v, const char* text) {
+static VelkoColor32 rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    VelkoColor32 c;
+    c.r = r;
+    c.g = g;
+    c.b = b;
+    c.a = a;
+    return c;
+}
+
+/* A rounded card: fill, a thin outline and room around the content. */
+static VelkoFrameRecord card(VelkoColor32 fill, VelkoColor32 outline) {
+    VelkoFrameRecord f;
+    memset(&f, 0, sizeof f);
+    f.stroke.width = 1.0f;
+    f.stroke.color = outline;
+    f.fill = fill;
+    f.inner_margin.left = f.inner_margin.right = 8;
+    f.inner_margin.top = f.inner_margin.bottom = 6;
+    f.corner_radius.nw = f.corner_radius.ne = f.corner_radius.sw = f.corner_radius.se = 6;
+    return f;
+}
+
+static VelkoResponse button_response(const VelkoRegionView* v, const char* text) {
     VelkoWidgetTextRecord t = velko_text_borrowed(text, (uint32_t)strlen(text));
-    VelkoResponse r = velko_response(v->table->button(v->table, v->region, &t));
+    return velko_response(v->table->button(v->table, v->region, &t));
+}
+
+static int button(const VelkoRegionView* v, const char* text) {
+    VelkoResponse r = button_response(v, text);
     int clicked = r.table->clicked(r.table, r.box);
     velko_response_drop(&r);
     return clicked;
@@ -157,12 +193,15 @@ static void VELKO_CALL file_menu(const VelkoRegionView* v, void* a, void* b) {
     VelkoWidgetTextRecord t = velko_text_borrowed("Recent", 6);
     VelkoCallbackRecord sub = record(recent_menu);
     VelkoPopupButtonResult r;
+    VelkoResponse sep;
     (void)a;
     (void)b;
     if (button(v, "Open")) ++tour.menu_picks;
     v->table->menu_button(&r, v->table, v->region, &t, &sub); /* inside a menu: a submenu */
     velko_response_drop(&r.response);
-    if (button(v, "Ask first...")) tour.confirm_open = 1;
+    sep = velko_response(v->table->separator(v->table, v->region));
+    velko_response_drop(&sep);
+    if (button(v, "Delete the profile...")) tour.confirm_open = 1;
 }
 
 static void VELKO_CALL bar_left(const VelkoRegionView* v, void* a, void* b) {
@@ -175,6 +214,39 @@ static void VELKO_CALL bar_left(const VelkoRegionView* v, void* a, void* b) {
     velko_response_drop(&r.response);
 }
 
+static void VELKO_CALL hint(const VelkoRegionView* v, void* a, void* b) {
+    (void)a;
+    (void)b;
+    label(v, "Right-click a line to copy it.");
+}
+
+/* The "?" button and the popup of a hint under it, right edges together. */
+static void help_button(const VelkoRegionView* v) {
+    VelkoResponse r = button_response(v, "?");
+    VelkoCallbackRecord c = record(hint);
+    VelkoPopupRecord p;
+    VelkoOptResponse shown;
+    memset(&p, 0, sizeof p);
+    if (r.table->clicked(r.table, r.box)) tour.hint_open = (uint8_t)!tour.hint_open;
+    r.table->rect(&p.anchor, r.table, r.box);
+    velko_response_drop(&r);
+    p.info_frame_tag = p.region_kind_tag = p.frame.tag = p.width.tag = VELKO_ABSENT;
+    p.open_rule = VELKO_POPUP_WHILE_FLAG;
+    p.open.flag = &tour.hint_open;
+    p.anchor_kind = VELKO_ANCHOR_RECT;
+    p.anchor_align_x = p.anchor_align_y = VELKO_ALIGN_MAX;
+    p.popup_align_x = VELKO_ALIGN_MAX;
+    p.popup_align_y = VELKO_ALIGN_MIN;
+    v->table->layer_id(&p.layer, v->table, v->region);
+    p.layout.direction = VELKO_TOP_DOWN;
+    p.id = 0x68696e74;
+    p.close = VELKO_CLOSE_ON_CLICK_OUTSIDE;
+    p.kind = VELKO_POPUP_KIND_POPUP;
+    p.gap = 4.0f;
+    v->table->popup(&shown, v->table, v->region, &p, &c);
+    if (shown.tag == VELKO_PRESENT) velko_response_drop(&shown.response);
+}
+
 static void VELKO_CALL bar_right(const VelkoRegionView* v, void* a, void* b) {
     char line[32];
     (void)a;
@@ -183,11 +255,9 @@ static void VELKO_CALL bar_right(const VelkoRegionView* v, void* a, void* b) {
     label(v, line);
 }
 
-static void VELKO_CALL top_bar(const VelkoRegionView* v, void* a, void* b) {
+static void two_sided(const VelkoRegionView* v, VelkoContentFn left, VelkoContentFn right) {
     VelkoSidesSettings s;
-    VelkoCallbackRecord l = record(bar_left), r = record(bar_right);
-    (void)a;
-    (void)b;
+    VelkoCallbackRecord l = record(left), r = record(right);
     memset(&s, 0, sizeof s);
     s.wrap_mode_tag = VELKO_ABSENT;
     s.height.tag = VELKO_ABSENT;
@@ -195,11 +265,27 @@ static void VELKO_CALL top_bar(const VelkoRegionView* v, void* a, void* b) {
     v->table->sides(v->table, v->region, &s, &l, &r);
 }
 
-static void VELKO_CALL side_content(const VelkoRegionView* v, void* a, void* b) {
+static void VELKO_CALL top_bar(const VelkoRegionView* v, void* a, void* b) {
+    (void)a;
+    (void)b;
+    two_sided(v, bar_left, bar_right);
+}
+
+static void VELKO_CALL side_card(const VelkoRegionView* v, void* a, void* b) {
     (void)a;
     (void)b;
     label(v, "Side panel");
-    label(v, "drag its edge");
+    label(v, "Drag its edge");
+}
+
+static void VELKO_CALL side_content(const VelkoRegionView* v, void* a, void* b) {
+    VelkoFrameRecord f = card(rgba(24, 40, 56, 255), rgba(70, 110, 150, 255));
+    VelkoCallbackRecord c = record(side_card);
+    VelkoResponse r;
+    (void)a;
+    (void)b;
+    r = velko_response(v->table->show_frame(v->table, v->region, &f, &c));
+    velko_response_drop(&r);
 }
 
 static void VELKO_CALL choices(const VelkoRegionView* v, void* a, void* b) {
@@ -242,20 +328,36 @@ static void VELKO_CALL character(const VelkoRegionView* v, void* a, void* b) {
     velko_response_drop(&r);
 }
 
-static void VELKO_CALL rows(const VelkoRegionView* v, void* a, void* b) {
-    int i;
-    char line[32];
+static void VELKO_CALL quests(const VelkoRegionView* v, void* a, void* b) {
+    static const char* const kQuests[] = {"Gather herbs",         "Hunt in the forest",    "Deliver the eggs",
+                                          "Slay the great beast", "Mine ore in the caves", "Fish at the lake"};
+    unsigned i;
     (void)a;
     (void)b;
-    for (i = 0; i < 8; ++i) {
-        snprintf(line, sizeof line, "Log line %d", i);
-        label(v, line);
-    }
+    for (i = 0; i < sizeof kQuests / sizeof kQuests[0]; ++i) label(v, kQuests[i]);
+}
+
+static VelkoScrollAreaSettings scroll_settings(float max_height) {
+    VelkoScrollAreaSettings s;
+    memset(&s, 0, sizeof s);
+    s.bar_rect.tag = VELKO_ABSENT;
+    s.id_salt.tag = VELKO_ABSENT;
+    s.offset_x.tag = s.offset_y.tag = VELKO_ABSENT;
+    s.content_margin_tag = VELKO_ABSENT;
+    s.max_size.x = 1e9f;
+    s.max_size.y = max_height;
+    s.wheel_multiplier.x = s.wheel_multiplier.y = 1.0f;
+    s.min_scrolled_size.x = s.min_scrolled_size.y = 40.0f;
+    s.visibility = VELKO_SCROLL_BARS_WHEN_NEEDED;
+    s.scroll_by_bar = s.scroll_by_wheel = 1;
+    s.vertical = 1;
+    s.shrink_y = 1;
+    return s;
 }
 
 static void VELKO_CALL body(const VelkoRegionView* v, void* a, void* b) {
     VelkoComboBoxSettings combo;
-    VelkoScrollAreaSettings scroll;
+    VelkoScrollAreaSettings scroll = scroll_settings(60.0f);
     VelkoCallbackRecord c;
     VelkoPopupButtonResult pr;
     VelkoCollapsingResult cr;
@@ -282,34 +384,95 @@ static void VELKO_CALL body(const VelkoRegionView* v, void* a, void* b) {
     velko_response_drop(&cr.header);
     if (cr.body_tag == VELKO_PRESENT) velko_response_drop(&cr.body);
 
-    memset(&scroll, 0, sizeof scroll);
-    scroll.bar_rect.tag = VELKO_ABSENT;
-    scroll.id_salt.tag = VELKO_ABSENT;
-    scroll.offset_x.tag = scroll.offset_y.tag = VELKO_ABSENT;
-    scroll.max_size.x = 1e9f;
-    scroll.max_size.y = 60.0f;
-    scroll.wheel_multiplier.x = scroll.wheel_multiplier.y = 1.0f;
-    scroll.min_scrolled_size.x = scroll.min_scrolled_size.y = 40.0f;
-    scroll.visibility = VELKO_SCROLL_BARS_WHEN_NEEDED;
-    scroll.scroll_by_bar = scroll.scroll_by_wheel = 1;
-    scroll.vertical = 1;
-    scroll.shrink_x = scroll.shrink_y = 1;
-    c = record(rows);
+    label(v, "Quests");
+    c = record(quests);
     v->table->scroll_area(&sr, v->table, v->region, &scroll, &c);
 
     t = velko_text_borrowed("Side panel", 10);
     r = velko_response(v->table->checkbox(v->table, v->region, &tour.side_open, &t));
     velko_response_drop(&r);
-    if (button(v, "Delete the profile...")) tour.confirm_open = 1;
+}
+
+static void log_line(char* out, size_t n, uint32_t row) {
+    snprintf(out, n, "%04u  %s", (unsigned)row + 1, kLogEvents[row % 4u]);
+}
+
+static void VELKO_CALL copy_line(const VelkoRegionView* v, void* a, void* b) {
+    char line[64];
+    (void)b;
+    if (!button(v, "Copy line")) return;
+    log_line(line, sizeof line, (uint32_t)(uintptr_t)a);
+    v->table->copy_text(v->table, v->region, (const uint8_t*)line, (uint32_t)strlen(line));
+}
+
+/* Only the rows in view are drawn; each has a context menu. */
+static void VELKO_CALL log_rows(const VelkoRegionView* v, const VelkoRowRange* rows, void* a, void* b) {
+    uint32_t i;
+    char line[64];
+    (void)a;
+    (void)b;
+    tour.log_rows_drawn = rows->end - rows->first;
+    for (i = rows->first; i < rows->end; ++i) {
+        VelkoWidgetTextRecord t;
+        VelkoResponse r;
+        VelkoCallbackRecord menu = {(void*)(uintptr_t)i, copy_line, NULL};
+        VelkoOptResponse m;
+        log_line(line, sizeof line, i);
+        t = velko_text_borrowed(line, (uint32_t)strlen(line));
+        r = velko_response(v->table->label(v->table, v->region, &t));
+        r.table->context_menu(&m, r.table, r.box, &menu);
+        if (m.tag == VELKO_PRESENT) velko_response_drop(&m.response);
+        velko_response_drop(&r);
+    }
+}
+
+static void VELKO_CALL fold_button(const VelkoRegionView* v, void* a, void* b) {
+    char line[48];
+    (void)a;
+    (void)b;
+    snprintf(line, sizeof line, "%s Log (%u lines)", tour.log_open ? "\xe2\x96\xbe" : "\xe2\x96\xb8", LOG_LINES);
+    if (button(v, line)) tour.log_open = (uint8_t)!tour.log_open;
+}
+
+static void VELKO_CALL log_help(const VelkoRegionView* v, void* a, void* b) {
+    (void)a;
+    (void)b;
+    help_button(v);
+}
+
+/* The log panel: one row folded, the log unfolded; the expansion runs 0 to 1 in between. */
+static void VELKO_CALL log_panel(const VelkoRegionView* v, float expansion, void* a, void* b) {
+    (void)a;
+    (void)b;
+    two_sided(v, fold_button, log_help);
+    if (expansion >= 1.0f) {
+        VelkoScrollAreaSettings s = scroll_settings(1e9f);
+        VelkoRowCallbackRecord rows = {NULL, log_rows, NULL};
+        VelkoScrollAreaResult sr;
+        /* Each row is one label of body text. */
+        float row = velko_f32(v->table->text_style_height(v->table, v->region, VELKO_TEXT_BODY));
+        s.stick_to_bottom = 1;
+        s.shrink_y = 0;
+        v->table->scroll_area_rows(&sr, v->table, v->region, &s, row, LOG_LINES, &rows);
+    }
+}
+
+static void VELKO_CALL answers(const VelkoRegionView* v, void* a, void* b) {
+    (void)a;
+    (void)b;
+    if (button(v, "Delete") || button(v, "Keep")) tour.confirm_open = 0;
 }
 
 static void VELKO_CALL confirm(const VelkoRegionView* v, void* a, void* b) {
     VelkoRichTextRecord h = velko_rich_text(velko_cow_borrowed("Delete the profile?", 19));
     VelkoResponse r = velko_response(v->table->heading(v->table, v->region, &h));
+    VelkoCallbackRecord row = record(answers);
     (void)a;
     (void)b;
     velko_response_drop(&r);
-    if (button(v, "Delete") || button(v, "Keep")) tour.confirm_open = 0;
+    label(v, "Its settings cannot be brought back.");
+    r = velko_response(v->table->horizontal(v->table, v->region, &row));
+    velko_response_drop(&r);
 }
 
 static VelkoPanelRecord panel_record(uint64_t id, uint32_t edge) {
@@ -328,7 +491,9 @@ static VelkoPanelRecord panel_record(uint64_t id, uint32_t edge) {
 
 static void VELKO_CALL tour_content(const VelkoRegionView* v, void* a, void* b) {
     VelkoPanelRecord top = panel_record(0x746f70, 2), side = panel_record(0x73696465, 0);
+    VelkoPanelRecord folded = panel_record(0x6c6f6731, 3), unfolded = panel_record(0x6c6f6732, 3);
     VelkoCallbackRecord c = record(top_bar);
+    VelkoExpansionCallbackRecord log = {NULL, log_panel, NULL};
     VelkoCentralPanelSettings central;
     VelkoOptResponse o;
     VelkoResponse r;
@@ -337,8 +502,17 @@ static void VELKO_CALL tour_content(const VelkoRegionView* v, void* a, void* b) 
     top.resizable = 0;
     r = velko_response(v->table->panel(v->table, v->region, &top, &c));
     velko_response_drop(&r);
-    side.min_size = 90.0f;
-    side.max_size = 160.0f;
+    folded.resizable = 0;
+    folded.default_size.tag = VELKO_PRESENT;
+    folded.default_size.value = 40.0f;
+    unfolded.default_size.tag = VELKO_PRESENT;
+    unfolded.default_size.value = 130.0f;
+    unfolded.min_size = 80.0f;
+    unfolded.max_size = 220.0f;
+    r = velko_response(v->table->panel_animated_between(v->table, v->region, tour.log_open, &folded, &unfolded, &log));
+    velko_response_drop(&r);
+    side.min_size = 100.0f;
+    side.max_size = 125.0f;
     c = record(side_content);
     v->table->panel_animated(&o, v->table, v->region, &side, tour.side_open, &c);
     if (o.tag == VELKO_PRESENT) velko_response_drop(&o.response);
@@ -348,12 +522,54 @@ static void VELKO_CALL tour_content(const VelkoRegionView* v, void* a, void* b) 
     velko_response_drop(&r);
 }
 
+static void VELKO_CALL badge_card(const VelkoRegionView* v, void* a, void* b) {
+    char line[64];
+    VelkoRichTextRecord t;
+    VelkoResponse r;
+    (void)a;
+    (void)b;
+    snprintf(line, sizeof line, "Example: %u clicks, %u log rows drawn", state.clicks, tour.log_rows_drawn);
+    t = velko_rich_text(velko_cow_borrowed(line, (uint32_t)strlen(line)));
+    r = velko_response(v->table->colored_label(v->table, v->region, rgba(200, 225, 255, 255), &t));
+    velko_response_drop(&r);
+}
+
+static void VELKO_CALL badge(const VelkoRegionView* v, void* a, void* b) {
+    VelkoFrameRecord f = card(rgba(16, 24, 36, 220), rgba(60, 90, 130, 255));
+    VelkoCallbackRecord c = record(badge_card);
+    VelkoResponse r;
+    (void)a;
+    (void)b;
+    r = velko_response(v->table->show_frame(v->table, v->region, &f, &c));
+    velko_response_drop(&r);
+}
+
+/* A free-floating area in the screen's left-bottom corner. */
+static void show_badge(const VelkoRegionView* v, const VelkoAreaSettings* like) {
+    VelkoAreaSettings s = *like;
+    VelkoCallbackRecord c = record(badge);
+    VelkoResponse r;
+    s.id = 0x6261646765ull;
+    s.anchor_tag = VELKO_PRESENT;
+    s.anchor_align_x = VELKO_ALIGN_MIN;
+    s.anchor_align_y = VELKO_ALIGN_MAX;
+    s.anchor_offset.x = 10.0f;
+    s.anchor_offset.y = -10.0f;
+    s.default_pos.tag = VELKO_ABSENT;
+    s.default_size.x = s.default_size.y = NAN;
+    s.interactable = 0;
+    s.sizing_pass = 1;
+    r = velko_response(v->table->show_area(v->table, v->region, &s, &c));
+    velko_response_drop(&r);
+}
+
 static void show_tour(const VelkoRegionView* v) {
-    VelkoWindowSettings w = window_settings(0x746f7572ull, "Containers", 60.0f, 60.0f, 380.0f, 330.0f);
+    VelkoWindowSettings w = window_settings(0x746f7572ull, "Containers", 446.0f, 10.0f, 330.0f, 380.0f);
     VelkoCallbackRecord content = record(tour_content);
     VelkoWindowResult result;
     v->table->window(&result, v->table, v->region, &w, &content);
     if (!result.hidden) velko_response_drop(&result.response);
+    show_badge(v, &w.area);
 
     if (tour.confirm_open) {
         VelkoModalSettings m;
@@ -363,8 +579,8 @@ static void show_tour(const VelkoRegionView* v) {
         m.area = w.area;
         m.area.id = 0x636f6e6669726dull;
         m.area.default_size.x = m.area.default_size.y = NAN;
-        m.area.default_pos.value.x = 300.0f;
-        m.area.default_pos.value.y = 220.0f;
+        m.area.anchor_tag = VELKO_PRESENT;
+        m.area.anchor_align_x = m.area.anchor_align_y = VELKO_ALIGN_CENTER;
         m.area.order = 2;
         m.area.sizing_pass = 1;
         m.frame.tag = VELKO_ABSENT;
@@ -381,7 +597,7 @@ static void show_tour(const VelkoRegionView* v) {
  * close glyph that clears state.window_open. */
 static void VELKO_CALL overlay_ui(const VelkoRegionView* v, const VelkoHostContext* host) {
     /* any fixed value: the window's identity */
-    VelkoWindowSettings w = window_settings(0x6578616d706c65ull, "Example", 460.0f, 60.0f, 280.0f, 260.0f);
+    VelkoWindowSettings w = window_settings(0x6578616d706c65ull, "Example", 446.0f, 430.0f, 330.0f, 130.0f);
     VelkoCallbackRecord content = {NULL, window_content, NULL};
     VelkoWindowResult result;
     (void)host;
