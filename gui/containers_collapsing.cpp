@@ -39,7 +39,8 @@ CollapsingHeader::Output CollapsingHeader::show(Ui& ui, const std::function<void
     }
     if (open) is_open = *open;  // forced: clicks change nothing
     ctx.memory().data.get_or_insert<CollapsingState>(id).open = is_open;
-    out.openness = ctx.animate_bool(id, is_open);
+    // At the pace of the region's own style: a region that turns animations off opens at once.
+    out.openness = ctx.animate_bool_with_time(id, is_open, ui.style().animation_time);
     out.header = resp;
     if (ui.is_rect_visible(rect)) {
         const WidgetVisuals& v = ui.style().interact_visuals(resp.enabled, resp.is_active(), resp.hovered);

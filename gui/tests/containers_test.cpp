@@ -74,6 +74,22 @@ TEST(CollapsingHeader, DefaultOpenIndentAndTheOpeningAnimation) {
     }
 }
 
+TEST(CollapsingHeader, ARegionWithoutAnimationsOpensAndClosesAtOnce) {
+    Script s;
+    CollapsingHeader::Output out;
+    auto scene = [&](Ui& ui) {
+        ui.style_mut().animation_time = 0.0f;
+        out = CollapsingHeader{.text = "Header"}.show(ui, [](Ui& b) { label(b, "body"); });
+    };
+    s.ui_pass({}, scene);
+    const Pos2 h = out.header.rect.center();
+    for (float want : {1.0f, 0.0f}) {
+        s.ui_pass({move(h.x, h.y), press(h.x, h.y), release(h.x, h.y)}, scene);
+        s.ui_pass({}, scene);
+        EXPECT_EQ(out.openness, want);
+    }
+}
+
 TEST(Region, VisualTransformScalesAndMovesWhatTheScopePainted) {
     Script s;
     auto out = s.ui_pass({}, [](Ui& ui) {

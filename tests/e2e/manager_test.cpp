@@ -107,7 +107,16 @@ std::string ctrl_0(int f) {
     return a + " send down 0x11\n" + a + " send down 0x30\n" + b + " send up 0x30\n" + b + " send up 0x11\n";
 }
 
-// Places in the window at (20, 20) with its sections closed.
+// Shift+F5 through SendInput.
+std::string shift_f5(int f) {
+    const std::string a = std::to_string(f), b = std::to_string(f + 1);
+    return a + " send down 0x10\n" + a + " send down 0x74\n" + b + " send up 0x74\n" + b + " send up 0x10\n";
+}
+
+// Places in the window at (20, 20) with its sections closed (the shortcut
+// button with only "Settings" open).
+constexpr Point kSettingsHeader{227, 61};
+constexpr Point kShortcutButton{66, 344};
 constexpr Point kPluginsHeader{227, 85};
 constexpr Point kRefreshButton{71, 109};
 constexpr Point kFirstPluginBox{54, 141};
@@ -220,6 +229,31 @@ TEST(ManagerWindow, FiveSectionsWhileCollectingStatsElseThree) {
 }
 
 std::string saved_config(const Folder& f) { return f.read_file(L"velko_config\\velko_manager.toml"); }
+
+TEST(Settings, TheShortcutEditorRebindsTheToggleAndTheFileKeepsIt) {
+    Folder folder, game;
+    folder.write_config(test::kDefaultConfig);
+    game.write_config(closed_config());
+    // Settings opened, the editor's button clicked, Shift+F5 pressed, Settings closed again;
+    // then the old Ctrl+0 leaves the window alone and the new Shift+F5 hides it.
+    const std::string script = click(15, kSettingsHeader.x, kSettingsHeader.y) +
+                               click(25, kShortcutButton.x, kShortcutButton.y) + shift_f5(35) +
+                               click(40, kSettingsHeader.x, kSettingsHeader.y) + ctrl_0(50) + shift_f5(60);
+    const std::vector<std::wstring> args = {
+        L"--frames", L"70",      L"--screenshot-at", L"45", L"recorded.png", L"--screenshot-at",
+        L"55",       L"old.png", L"--screenshot-at", L"65", L"new.png"};
+    auto r = run_games({{&folder, game_run(folder, script, args)}, {&game, game_run(game, script, args)}});
+    expect_fine(r[0]);
+    const Picture base = load_picture(game, L"recorded.png");
+    const std::vector<Point> pointer = {kSettingsHeader};
+    // Recording the key toggled nothing.
+    EXPECT_EQ(joined(window_faults(base, load_picture(folder, L"recorded.png"), window_at(20, 20), pointer)), "");
+    EXPECT_EQ(joined(window_faults(base, load_picture(folder, L"old.png"), window_at(20, 20), pointer)), "");
+    EXPECT_EQ(joined(window_faults(base, load_picture(folder, L"new.png"), std::nullopt, pointer)), "");
+    const std::string saved = saved_config(folder);
+    EXPECT_NE(saved.find("[toggle_manager_shortcut]\nlogical_key = \"F5\"\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("alt = false\nctrl = false\nshift = true\n"), std::string::npos) << saved;
+}
 
 TEST(PluginList, ItsBoxUnloadsAndLoadsAndTheDisabledNamesReachTheFile) {
     Folder folder;
