@@ -151,10 +151,13 @@ void expect_in_order(const RunResult& r, const std::vector<std::string>& parts) 
 TEST(ManagerWindow, FirstStartWritesTheDefaultsOpensTheWindowAndCtrl0TogglesIt) {
     Folder first, game;
     game.write_config(closed_config());
-    const std::string script = ctrl_0(40) + ctrl_0(60);
+    first.add_plugin(test_plugin("lagsave.dll"));  // frames of 10 ms at least: time for the keys to arrive
+    // SendInput reaches the window through the system's input queue: each
+    // picture is taken well after the keys.
+    const std::string script = ctrl_0(40) + ctrl_0(70);
     const std::vector<std::wstring> args = {
-        L"--frames", L"80",         L"--screenshot-at", L"30", L"open.png", L"--screenshot-at",
-        L"50",       L"hidden.png", L"--screenshot-at", L"70", L"again.png"};
+        L"--frames", L"100",        L"--screenshot-at", L"30", L"open.png", L"--screenshot-at",
+        L"65",       L"hidden.png", L"--screenshot-at", L"95", L"again.png"};
     auto r = run_games({{&first, game_run(first, script, args)}, {&game, game_run(game, script, args)}});
     expect_fine(r[0]);
     expect_in_order(r[0], {"Failed to load Velko Manager config at ", "Using default config",
@@ -234,14 +237,15 @@ TEST(Settings, TheShortcutEditorRebindsTheToggleAndTheFileKeepsIt) {
     Folder folder, game;
     folder.write_config(test::kDefaultConfig);
     game.write_config(closed_config());
+    folder.add_plugin(test_plugin("lagsave.dll"));  // frames of 10 ms at least: time for the keys to arrive
     // Settings opened, the editor's button clicked, Shift+F5 pressed, Settings closed again;
     // then the old Ctrl+0 leaves the window alone and the new Shift+F5 hides it.
     const std::string script = click(15, kSettingsHeader.x, kSettingsHeader.y) +
                                click(25, kShortcutButton.x, kShortcutButton.y) + shift_f5(35) +
-                               click(40, kSettingsHeader.x, kSettingsHeader.y) + ctrl_0(50) + shift_f5(60);
+                               click(60, kSettingsHeader.x, kSettingsHeader.y) + ctrl_0(75) + shift_f5(105);
     const std::vector<std::wstring> args = {
-        L"--frames", L"70",      L"--screenshot-at", L"45", L"recorded.png", L"--screenshot-at",
-        L"55",       L"old.png", L"--screenshot-at", L"65", L"new.png"};
+        L"--frames", L"135",     L"--screenshot-at", L"70",  L"recorded.png", L"--screenshot-at",
+        L"100",      L"old.png", L"--screenshot-at", L"130", L"new.png"};
     auto r = run_games({{&folder, game_run(folder, script, args)}, {&game, game_run(game, script, args)}});
     expect_fine(r[0]);
     const Picture base = load_picture(game, L"recorded.png");
