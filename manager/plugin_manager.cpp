@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::string_view kLog = kLogPluginManager;
 
+std::atomic<ModuleRelease> g_module_release{nullptr};
+
 std::string texture_key_text(const VelkoTextureKey& key) {
     return std::string(key.kind == 1 ? "User " : "Managed ") + std::to_string(key.id);
 }
@@ -383,7 +385,8 @@ void unload_worker(UnloadJob job) {
         lock.mutex.lock();
         log::debug(kLog, "Save lock available");
     }
-    if (FreeLibrary(job.module)) {
+    const ModuleRelease release = g_module_release.load();
+    if (release ? release(job.module) : FreeLibrary(job.module)) {
         log::info(kLog, "\tUnloaded " + job.name);
     } else {
         log::error(kLog, "Error unloading " + job.name + ": " + Error::last_os().full_text());
@@ -393,6 +396,8 @@ void unload_worker(UnloadJob job) {
     lock.generation.fetch_add(1);
     lock.mutex.unlock();
 }
+
+void set_module_release(ModuleRelease release) { g_module_release.store(release); }
 
 // ---- saves ----
 

@@ -193,6 +193,10 @@ private:
 // The object and textures go at once; the module is released by the returned worker.
 std::optional<UnloadWorker> unload_plugin(PluginEntry& entry, PluginHost3d* velko3d);
 void unload_worker(UnloadJob job);
+// How unload workers release a module: FreeLibrary unless a test build puts
+// in its own (nullptr: FreeLibrary again), to show what a refused release does.
+using ModuleRelease = BOOL(WINAPI*)(HMODULE module);
+void set_module_release(ModuleRelease release);
 
 // One detached save worker per entry with an object and on_save.
 void spawn_plugin_saves(std::vector<PluginEntry>& entries);

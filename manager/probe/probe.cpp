@@ -4,6 +4,8 @@
 // shapes, and a "PROBE pass" line per GUI pass with the text it received) or
 // "clipboard" (the shapes, and text copied to the clipboard in every pass).
 // Unset or anything else: nothing, like the shipped DLL.
+// VELKO_PROBE_UNLOAD=fail: Windows refuses to release every unloaded plug-in's
+// module (the module stays mapped), whatever VELKO_PROBE says.
 #include <windows.h>
 #include <d3d9.h>
 
@@ -16,6 +18,7 @@
 #include "entry.hpp"
 #include "overlay.hpp"
 #include "overlay_d3d9/app.hpp"
+#include "plugin_manager.hpp"
 #include "probe_painter.hpp"
 #include "probe_shapes.hpp"
 #include "ui/ui_manager.hpp"
@@ -142,6 +145,18 @@ std::unique_ptr<velko::OverlayOwner> build_probe_overlay(IDirect3DDevice9* devic
     return std::make_unique<velko::Overlay>(device, std::move(options));
 }
 
+// What FreeLibrary does with a handle it refuses; the module keeps its reference.
+BOOL WINAPI refuse_release(HMODULE) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
+void choose_unload() {
+    char how[8] = {};
+    const DWORD n = GetEnvironmentVariableA("VELKO_PROBE_UNLOAD", how, sizeof how);
+    if (n > 0 && n < sizeof how && std::strcmp(how, "fail") == 0) velko::set_module_release(refuse_release);
+}
+
 void choose_content() {
     char name[32] = {};
     DWORD n = GetEnvironmentVariableA("VELKO_PROBE", name, sizeof name);
@@ -162,7 +177,10 @@ void choose_content() {
 }  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) choose_content();
+    if (reason == DLL_PROCESS_ATTACH) {
+        choose_unload();
+        choose_content();
+    }
     velko::dll_entry(module, reason);
     return TRUE;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <cstdint>
 #include <memory>
@@ -101,17 +102,20 @@ std::string click(int f, int x, int y) {
            " up left" + at;
 }
 
-// Ctrl+0 through SendInput, as a player's keyboard would give it.
-std::string ctrl_0(int f) {
+// Keys through SendInput, as a player's keyboard gives them: pressed in
+// order at frame f, released in reverse order at f + 1.
+std::string keys(int f, std::initializer_list<int> virtual_keys) {
     const std::string a = std::to_string(f), b = std::to_string(f + 1);
-    return a + " send down 0x11\n" + a + " send down 0x30\n" + b + " send up 0x30\n" + b + " send up 0x11\n";
+    std::string down, up;
+    for (int vk : virtual_keys) {
+        down += a + " send down " + std::to_string(vk) + "\n";
+        up = b + " send up " + std::to_string(vk) + "\n" + up;
+    }
+    return down + up;
 }
-
-// Shift+F5 through SendInput.
-std::string shift_f5(int f) {
-    const std::string a = std::to_string(f), b = std::to_string(f + 1);
-    return a + " send down 0x10\n" + a + " send down 0x74\n" + b + " send up 0x74\n" + b + " send up 0x10\n";
-}
+constexpr int kVkShift = 0x10, kVkCtrl = 0x11, kVk0 = 0x30, kVk1 = 0x31, kVkF5 = 0x74;
+std::string ctrl_0(int f) { return keys(f, {kVkCtrl, kVk0}); }
+std::string shift_f5(int f) { return keys(f, {kVkShift, kVkF5}); }
 
 // Places in the window at (20, 20) with its sections closed (the shortcut
 // button with only "Settings" open).
@@ -158,7 +162,8 @@ TEST(ManagerWindow, FirstStartWritesTheDefaultsOpensTheWindowAndCtrl0TogglesIt) 
     const std::vector<std::wstring> args = {
         L"--frames", L"100",        L"--screenshot-at", L"30", L"open.png", L"--screenshot-at",
         L"65",       L"hidden.png", L"--screenshot-at", L"95", L"again.png"};
-    auto r = run_games({{&first, game_run(first, script, args)}, {&game, game_run(game, script, args)}});
+    // Keys go to the window in front: only one game of the pair sends any.
+    auto r = run_games({{&first, game_run(first, script, args)}, {&game, game_run(game, "", args)}});
     expect_fine(r[0]);
     expect_in_order(r[0], {"Failed to load Velko Manager config at ", "Using default config",
                            "Succesfully created new config", "Loaded 0 fonts"});
@@ -168,6 +173,33 @@ TEST(ManagerWindow, FirstStartWritesTheDefaultsOpensTheWindowAndCtrl0TogglesIt) 
     EXPECT_EQ(joined(window_faults(base, load_picture(first, L"open.png"), window_at(20, 20))), "");
     EXPECT_EQ(joined(window_faults(base, load_picture(first, L"hidden.png"), std::nullopt)), "");
     EXPECT_EQ(joined(window_faults(base, load_picture(first, L"again.png"), window_at(20, 20))), "");
+}
+
+// Key codes of the region's input view.
+constexpr int kKeyNum0 = 36, kKeyNum1 = 37;
+
+TEST(ManagerWindow, APlugInsInputViewGetsOtherKeysButNotTheToggle) {
+    Folder folder, game;
+    folder.write_config(test::kDefaultConfig);
+    game.write_config(closed_config());
+    folder.add_plugin(test_plugin("views.dll"));    // prints every event its input view holds
+    folder.add_plugin(test_plugin("lagsave.dll"));  // frames of 10 ms at least: time for the keys to arrive
+    // The 0 key alone, then with Ctrl (the toggle), then Ctrl+1.
+    const std::string script = keys(20, {kVk0}) + ctrl_0(45) + keys(70, {kVkCtrl, kVk1});
+    const std::vector<std::wstring> args = {L"--frames", L"100", L"--screenshot-at", L"65", L"hidden.png"};
+    auto r = run_games({{&folder, game_run(folder, script, args)}, {&game, game_run(game, "", args)}});
+    expect_fine(r[0]);
+    // The toggle reached the manager: the window is gone.
+    EXPECT_EQ(
+        joined(window_faults(load_picture(game, L"hidden.png"), load_picture(folder, L"hidden.png"), std::nullopt)),
+        "");
+    auto press = [](int key, bool ctrl) {
+        return "event=key key=" + std::to_string(key) + " pressed=1 ctrl=" + (ctrl ? "1" : "0");
+    };
+    EXPECT_EQ(r[0].lines_containing(press(kKeyNum0, false)).size(), 1u) << r[0].output;
+    EXPECT_EQ(r[0].lines_containing("event=3 text=0").size(), 1u) << r[0].output;
+    EXPECT_EQ(r[0].lines_containing(press(kKeyNum1, true)).size(), 1u) << r[0].output;
+    EXPECT_TRUE(r[0].lines_containing(press(kKeyNum0, true)).empty()) << r[0].output;
 }
 
 TEST(ManagerWindow, TitleBarDragMovesByExactlyThePointersTravelAndTheBodyMovesNothing) {
@@ -246,7 +278,7 @@ TEST(Settings, TheShortcutEditorRebindsTheToggleAndTheFileKeepsIt) {
     const std::vector<std::wstring> args = {
         L"--frames", L"135",     L"--screenshot-at", L"70",  L"recorded.png", L"--screenshot-at",
         L"100",      L"old.png", L"--screenshot-at", L"130", L"new.png"};
-    auto r = run_games({{&folder, game_run(folder, script, args)}, {&game, game_run(game, script, args)}});
+    auto r = run_games({{&folder, game_run(folder, script, args)}, {&game, game_run(game, "", args)}});
     expect_fine(r[0]);
     const Picture base = load_picture(game, L"recorded.png");
     const std::vector<Point> pointer = {kSettingsHeader};
@@ -292,6 +324,101 @@ TEST(PluginList, RefreshLoadsADllCopiedInWhileTheGameRuns) {
     expect_fine(r);
     expect_in_order(r, {"dropper loaded", "[dropper] copied: yes", "ok loaded"});
     EXPECT_EQ(r.lines_containing("ok loaded").size(), 1u) << r.output;
+}
+
+// Where two pictures differ inside `area` (the first few places, and how many).
+std::string differences(const Picture& a, const Picture& b, WindowBox area) {
+    if (a.rgb.empty() || b.rgb.empty()) return "no pictures to compare";
+    std::string out;
+    int n = 0;
+    for (int y = area.y0; y < area.y1; ++y)
+        for (int x = area.x0; x < area.x1; ++x)
+            if (!close_to(a.at(x, y), b.at(x, y)) && ++n <= 5)
+                out += "(" + std::to_string(x) + "," + std::to_string(y) + ") " + text(a.at(x, y)) + " then " +
+                       text(b.at(x, y)) + "\n";
+    return n ? out + std::to_string(n) + " pixels differ" : "";
+}
+
+int brightness(Rgb c) { return (c.r + c.g + c.b) / 3; }
+
+// How far a check box's tick stands out: its brightest pixel over the box's
+// own fill (the commonest brightness in it).
+int tick_contrast(const Picture& pic, const std::vector<Point>& tick, WindowBox box) {
+    if (pic.rgb.empty() || tick.empty()) return -1;
+    std::vector<int> count(256);
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x) ++count[brightness(pic.at(x, y))];
+    const int fill = int(std::max_element(count.begin(), count.end()) - count.begin());
+    int brightest = 0;
+    for (Point p : tick) brightest = std::max(brightest, brightness(pic.at(p.x, p.y)));
+    return brightest - fill;
+}
+
+// Pixels of `area` that clearly differ between two pictures of one run.
+int changed_pixels(const Picture& a, const Picture& b, WindowBox area) {
+    if (a.rgb.empty() || b.rgb.empty()) return -1;
+    int n = 0;
+    for (int y = area.y0; y < area.y1; ++y)
+        for (int x = area.x0; x < area.x1; ++x) {
+            const Rgb p = a.at(x, y), q = b.at(x, y);
+            n += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60;
+        }
+    return n;
+}
+
+TEST(PluginList, ARowWhoseModuleWindowsRefusedToReleaseIsGreyed) {
+    // The probe build without content is the shipped manager; told so, it
+    // has Windows refuse to release unloaded modules.
+    Folder refused, normal;
+    for (Folder* f : {&refused, &normal}) {
+        f->replace_manager(probe_dll());
+        f->write_config(test::kDefaultConfig);
+        f->add_plugin(test_plugin("ok.dll"));
+    }
+    // Unloaded at frame 25, loaded again at 45, clicked once more at 60;
+    // the pointer waits away from the row.
+    const std::string away = " move 300 400\n";
+    const std::string script = click(15, kPluginsHeader.x, kPluginsHeader.y) +
+                               click(25, kFirstPluginBox.x, kFirstPluginBox.y) + "27" + away +
+                               click(45, kFirstPluginBox.x, kFirstPluginBox.y) + "47" + away +
+                               click(60, kFirstPluginBox.x, kFirstPluginBox.y) + "62" + away;
+    const std::vector<std::wstring> args = {
+        L"--frames", L"75",           L"--screenshot-at", L"20", L"ticked.png", L"--screenshot-at",
+        L"40",       L"unticked.png", L"--screenshot-at", L"55", L"greyed.png", L"--screenshot-at",
+        L"70",       L"still.png"};
+    RunOptions failing = game_run(refused, script, args);
+    failing.env = {{"VELKO_PROBE_UNLOAD", "fail"}};
+    auto r = run_games({{&refused, failing}, {&normal, game_run(normal, script, args)}});
+    expect_fine(r[0]);
+    expect_fine(r[1]);
+    EXPECT_EQ(r[1].lines_containing("ok loaded").size(), 2u) << r[1].output;
+    EXPECT_TRUE(r[1].has_line("\tUnloaded ok")) << r[1].output;
+    // The module stayed; the load at frame 45 was refused and the click at 60 did nothing.
+    EXPECT_EQ(r[0].lines_containing("Error unloading ok: ").size(), 1u) << r[0].output;
+    EXPECT_FALSE(r[0].has_line("\tUnloaded ok")) << r[0].output;
+    EXPECT_EQ(r[0].lines_containing("ok loaded").size(), 1u) << r[0].output;
+    EXPECT_EQ(
+        r[0].lines_containing("ok failed to unload, so it can't be loaded again. Please restart the game.").size(), 1u)
+        << r[0].output;
+
+    // The first row's box, and the line under the row.
+    const WindowBox box{45, 134, 60, 149}, status_line{62, 157, 330, 172};
+    const Picture ticked = load_picture(normal, L"ticked.png"), unticked = load_picture(normal, L"unticked.png");
+    const Picture before = load_picture(refused, L"unticked.png"), greyed = load_picture(refused, L"greyed.png");
+    std::vector<Point> tick;
+    if (!ticked.rgb.empty() && !unticked.rgb.empty())
+        for (int y = box.y0; y < box.y1; ++y)
+            for (int x = box.x0; x < box.x1; ++x)
+                if (brightness(ticked.at(x, y)) - brightness(unticked.at(x, y)) > 40) tick.push_back({x, y});
+    ASSERT_GE(tick.size(), 10u);
+    const int enabled = tick_contrast(ticked, tick, box), grey = tick_contrast(greyed, tick, box);
+    EXPECT_LT(tick_contrast(unticked, tick, box), 10);
+    EXPECT_GT(grey, 20) << "the greyed box is ticked";
+    EXPECT_LT(grey * 3, enabled * 2) << "and fainter than an enabled one: " << grey << " against " << enabled;
+    // The status under the row, which the unloaded row did not have.
+    EXPECT_EQ(changed_pixels(unticked, before, status_line), 0);
+    EXPECT_GT(changed_pixels(before, greyed, status_line), 300);
+    EXPECT_EQ(differences(greyed, load_picture(refused, L"still.png"), {21, 100, 433, 200}), "");
 }
 
 // lagsave's on_save lasts until it is unloaded; every frame of it takes at
@@ -376,6 +503,18 @@ bool cursor_at(const Picture& pic, int x, int y) {
     return c.r > 200 && c.g > 200 && c.b > 200;
 }
 
+// Pixels of `area` in `got` far from the window's fill over `game`: text and lines.
+int drawn_pixels(const Picture& game, const Picture& got, WindowBox area) {
+    if (game.rgb.empty() || got.rgb.empty()) return -1;
+    int n = 0;
+    for (int y = area.y0; y < area.y1; ++y)
+        for (int x = area.x0; x < area.x1; ++x) {
+            const Rgb want = filled(game.at(x, y)), g = got.at(x, y);
+            n += std::abs(g.r - want.r) + std::abs(g.g - want.g) + std::abs(g.b - want.b) > 60;
+        }
+    return n;
+}
+
 TEST(DeviceReset, TheFirstFrameAfterItShowsNothingAndTheNextAllAgain) {
     Folder folder, game;
     folder.write_config(test::kDefaultConfig);
@@ -417,6 +556,10 @@ TEST(DeviceReset, TheFirstFrameAfterItShowsNothingAndTheNextAllAgain) {
     EXPECT_EQ(joined(window_faults(base_after, next, window_at(20, 20), {{300, 300}})), "");
     EXPECT_TRUE(cursor_at(next, 300, 300));
     EXPECT_TRUE(red_square_at_top_left(next));
+    // The title bar's text, drawn from the fonts, is the same pixels as before the reset.
+    const WindowBox title_bar{21, 21, 433, 45};
+    EXPECT_GT(drawn_pixels(base_before, before, title_bar), 100);
+    EXPECT_EQ(differences(before, next, title_bar), "");
     // The fonts went onto the new context again.
     EXPECT_EQ(r[0].lines_containing("Loaded font A").size(), 2u) << r[0].output;
 }
