@@ -99,4 +99,8 @@ function(velko_add_test name)
     set(ARG_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  if(VELKO_WINDOWS AND NOT ARG_NO_MAIN)
+    # scripts/wine-run: the test main reports its result through a file.
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT VELKO_TEST_RESULT=1)
+  endif()
 endfunction()
