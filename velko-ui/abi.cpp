@@ -19,11 +19,6 @@ void log_once(std::string_view message) {
     log::error(kLogUi, message);
 }
 
-void log_unbuilt(const char* table, const char* slot, unsigned index) {
-    log::error(kLogUi, std::string(table) + "." + slot + " (slot " + std::to_string(index) +
-                           ") is not available in this version of the manager; it does nothing");
-}
-
 void log_read_only(const char* table, const char* slot) {
     log::error(kLogUi, std::string(table) + "." + slot +
                            ": this view is read-only (it came from a slot without _mut); the write is ignored");
@@ -97,52 +92,6 @@ std::optional<gui::ScrollAnimation> scroll_animation_from(const VelkoScrollAnima
 std::optional<gui::Align> opt_align_from(std::uint8_t tag, std::uint8_t align, const char* what) {
     if (tag != VELKO_PRESENT) return std::nullopt;
     return align_from(align, what);
-}
-
-// ---- safe results of unbuilt slots
-
-VelkoResponsePair empty_response_pair() { return box_response(gui::Response{}); }
-
-void fill_unbuilt(VelkoOptResponse* out) {
-    *out = VelkoOptResponse{};
-    out->tag = VELKO_ABSENT;
-}
-
-void fill_unbuilt(VelkoRectResponse* out) {
-    *out = VelkoRectResponse{};
-    out->response = boxed_response(gui::Response{});
-}
-
-void fill_unbuilt(VelkoResponsePainter* out) {
-    *out = VelkoResponsePainter{};
-    out->response = boxed_response(gui::Response{});
-}
-
-void fill_unbuilt(VelkoCollapsingResult* out) {
-    *out = VelkoCollapsingResult{};
-    out->body_tag = VELKO_ABSENT;
-    out->header = boxed_response(gui::Response{});
-}
-
-void fill_unbuilt(VelkoPopupButtonResult* out) {
-    *out = VelkoPopupButtonResult{};
-    out->response = boxed_response(gui::Response{});
-}
-
-void fill_unbuilt(VelkoWindowResult* out) {
-    *out = VelkoWindowResult{};
-    out->hidden = 1;
-}
-
-void fill_unbuilt(VelkoModalResult* out) {
-    *out = VelkoModalResult{};
-    out->area = boxed_response(gui::Response{});
-    out->backdrop = boxed_response(gui::Response{});
-}
-
-void fill_unbuilt(VelkoTextureLoadResult* out) {
-    *out = VelkoTextureLoadResult{};
-    out->failed = 1;
 }
 
 }  // namespace velko::ui

@@ -170,11 +170,10 @@ struct SlotInfo {
     ResultForm form = ResultForm::None;
     std::size_t out_size = 0;   // hidden result bytes
     std::size_t arg_words = 0;  // stack words after the hidden result pointer
-    bool built = true;
 };
 
 template <class R, class... A>
-SlotInfo slot_info(unsigned index, const char* name, R (*fn)(A...), bool built) {
+SlotInfo slot_info(unsigned index, const char* name, R (*fn)(A...)) {
     SlotInfo s;
     s.index = index;
     s.name = name;
@@ -186,14 +185,13 @@ SlotInfo slot_info(unsigned index, const char* name, R (*fn)(A...), bool built) 
     } else {
         s.arg_words = (((sizeof(A) + 3) / 4) + ... + 0);
     }
-    s.built = built;
     return s;
 }
 
 // The call table of one table instance: VELKO_ABI_CALL_TABLE(VELKO_REGION_SLOTS,
 // VelkoRegionSlots, region_slots()) gives a std::vector<SlotInfo> in slot order.
 #define VELKO_ABI_SLOT_INFO(Table, index, name, Ret, Params) \
-    ::velko::ui::testing::slot_info(index, #name, slot_table->name, !VELKO_UI_PP_IS_UNBUILT(Table##_##index)),
+    ::velko::ui::testing::slot_info(index, #name, slot_table->name),
 #define VELKO_ABI_CALL_TABLE(LIST, Table, instance)                                           \
     [](const Table* slot_table) {                                                             \
         return std::vector<::velko::ui::testing::SlotInfo>{LIST(VELKO_ABI_SLOT_INFO, Table)}; \

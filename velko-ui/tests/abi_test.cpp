@@ -61,7 +61,6 @@ namespace {
 struct Sweep {
     std::vector<std::string> failures;
     int calls = 0;
-    bool built = true;  // the slot under test is not a stub (stubs answer zeros)
 
     template <class R, class... A>
     void call(const char* table, unsigned index, const char* name, R (*fn)(A...), Samples& s) {
@@ -95,7 +94,7 @@ struct Sweep {
         } else if constexpr (kIsFloatRet<R> || kIsDoubleRet<R>) {
             if (r.xmm0_is_sentinel()) failures.push_back(who + ": XMM0 not written");
         } else if constexpr (std::is_same_v<R, VelkoViewPair>) {
-            if (built && (!r.regs.eax || !r.regs.edx)) failures.push_back(who + ": no view in EAX:EDX");
+            if (!r.regs.eax || !r.regs.edx) failures.push_back(who + ": no view in EAX:EDX");
         }
     }
 };
@@ -105,9 +104,7 @@ struct Sweep {
         gui::Ui& ui = root;                                                   \
         ui.scope([&](gui::Ui& scope) {                                        \
             Samples s(region_of(scope));                                      \
-            sweep.built = !VELKO_UI_PP_IS_UNBUILT(VelkoRegionSlots_##index);  \
             sweep.call("RegionSlots", index, #name, region_slots()->name, s); \
-            sweep.built = true;                                               \
         });                                                                   \
     }
 #define SWEEP_RESPONSE(arg, index, name, Ret, Params)                                                         \
@@ -494,7 +491,7 @@ TEST(AbiValues, EveryWidgetKindThroughEveryGenericAdd) {
             EXPECT_GT(a.rect.width(), 0.0f) << k;
             // A byte flag with garbage above it: only the low byte counts.
             const gui::Response off =
-                check(abi_call_raw(slot_info(89, "add_enabled", t->add_enabled, true),
+                check(abi_call_raw(slot_info(89, "add_enabled", t->add_enabled),
                                    {std::uint32_t(std::uintptr_t(kTableWord)), std::uint32_t(std::uintptr_t(r)),
                                     0xabcdef00u, std::uint32_t(std::uintptr_t(s.widget(k)))}),
                       "add_enabled " + std::to_string(k));
