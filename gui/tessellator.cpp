@@ -108,16 +108,24 @@ void Tessellator::add(const ClippedShape& s, std::vector<ClippedPrimitive>& out)
 
 void Tessellator::tessellate_shape(const Shape& shape, Mesh& out) { leaf(shape, Rect::everything(), nullptr, &out, 0); }
 
-Mesh& Tessellator::target(const Rect& clip_px, TextureId tex, std::vector<ClippedPrimitive>* out, Mesh* single) {
+inline Mesh& Tessellator::target(const Rect& clip_px, TextureId tex, std::vector<ClippedPrimitive>* out, Mesh* single) {
     if (single) return *single;
+    // Nearly every shape continues the run before it.
     if (used_ > 0) {
         ClippedPrimitive& last = (*out)[used_ - 1];
         if (last.mesh.texture_id == tex && last.clip_rect == clip_px) return last.mesh;
+    }
+    return new_target(clip_px, tex, *out);
+}
+
+Mesh& Tessellator::new_target(const Rect& clip_px, TextureId tex, std::vector<ClippedPrimitive>& out) {
+    if (used_ > 0) {
+        ClippedPrimitive& last = out[used_ - 1];
         if (last.mesh.indices.empty()) {
             // Nothing was drawn into it: drop it if the run before continues, else
             // reuse it for the new run.
             if (used_ > 1) {
-                ClippedPrimitive& prev = (*out)[used_ - 2];
+                ClippedPrimitive& prev = out[used_ - 2];
                 if (prev.mesh.texture_id == tex && prev.clip_rect == clip_px) {
                     --used_;
                     return prev.mesh;
@@ -129,15 +137,15 @@ Mesh& Tessellator::target(const Rect& clip_px, TextureId tex, std::vector<Clippe
             return last.mesh;
         }
     }
-    if (used_ < out->size()) {
-        ClippedPrimitive& p = (*out)[used_++];
+    if (used_ < out.size()) {
+        ClippedPrimitive& p = out[used_++];
         p.mesh.clear();
         p.mesh.texture_id = tex;
         p.clip_rect = clip_px;
         return p.mesh;
     }
-    out->push_back({clip_px, Mesh(tex)});
-    Mesh& m = out->back().mesh;
+    out.push_back({clip_px, Mesh(tex)});
+    Mesh& m = out.back().mesh;
     if (used_ < last_sizes_.size()) {
         m.vertices.reserve(last_sizes_[used_].first);
         m.indices.reserve(last_sizes_[used_].second);
@@ -222,6 +230,21 @@ void Tessellator::add_arc(Pos2 c, float r, float a0, float a1) {
     }
 }
 
+namespace {
+
+// The offset direction at a point between edges of normals n0 and n1: moving
+// by d along it moves both edges by d.
+Vec2 mitre(Vec2 n0, Vec2 n1) {
+    Vec2 m = (n0 + n1) * 0.5f;
+    const float len_sq = m.length_sq();
+    if (len_sq < 1e-12f) return n1;  // a full turn back: no mitre exists
+    m = m / len_sq;
+    const float len = m.length();
+    return len > kMaxMiter ? m * (kMaxMiter / len) : m;
+}
+
+}  // namespace
+
 // Normals point outwards (for a closed path) and are mitred so that an offset
 // of d along them moves each edge by d. False when the path is unusable.
 bool Tessellator::compute_normals(bool closed) {
@@ -251,16 +274,7 @@ bool Tessellator::compute_normals(bool closed) {
         const Vec2 n0 = before;
         const Vec2 n1 = !closed && (i == 0 || i + 1 == n) ? n0 : edge_normal(i, i + 1 < n ? i + 1 : 0);
         before = n1;
-        Vec2 m = (n0 + n1) * 0.5f;
-        const float len_sq = m.length_sq();
-        if (len_sq < 1e-12f) {
-            m = n1;  // a full turn back: no mitre exists
-        } else {
-            m = m / len_sq;
-            const float len = m.length();
-            if (len > kMaxMiter) m = m * (kMaxMiter / len);
-        }
-        normals_[i] = m;
+        normals_[i] = mitre(n0, n1);
     }
     return true;
 }
@@ -717,8 +731,12 @@ void Tessellator::ellipse(const EllipseShape& s, Mesh& m) {
 }
 
 void Tessellator::segment(const SegmentShape& s, Mesh& m) {
-    pts_.assign({scale(s.points[0], ppp_), scale(s.points[1], ppp_)});
-    if (!compute_normals(false)) return;
+    const Pos2 a = scale(s.points[0], ppp_), b = scale(s.points[1], ppp_);
+    // One edge: its normal at both ends, as compute_normals gives an open path.
+    if (!a.is_finite() || !b.is_finite() || a.distance_sq(b) <= 1e-10f) return;
+    pts_.assign({a, b});
+    const Vec2 e = (b - a).normalized().rot90();
+    normals_.assign(2, mitre(e, e));
     stroke(false, s.stroke.width * ppp_, s.stroke.color, m);
 }
 

@@ -61,6 +61,7 @@ private:
     void finish(std::vector<ClippedPrimitive>& out);
     void leaf(const Shape& shape, const Rect& clip_px, std::vector<ClippedPrimitive>* out, Mesh* single, int depth);
     Mesh& target(const Rect& clip_px, TextureId tex, std::vector<ClippedPrimitive>* out, Mesh* single);
+    Mesh& new_target(const Rect& clip_px, TextureId tex, std::vector<ClippedPrimitive>& out);
 
     void circle(const CircleShape& s, Mesh& m);
     void ellipse(const EllipseShape& s, Mesh& m);

@@ -358,6 +358,8 @@ TEST(Tessellator, BadClipOrGeometryDrawsNothing) {
         Shape::line({{0, 0}, {kNaN, 4}, {5, 5}}, {1, Color32::WHITE, StrokeKind::Middle}),
         Shape::convex_polygon({{0, 0}, {INFINITY, 0}, {5, 5}}, Color32::WHITE, {}),
         Shape::line_segment({1, 1}, {9, 9}, {kNaN, Color32::WHITE}),
+        Shape::line_segment({1, kNaN}, {9, 9}, {1, Color32::WHITE}),
+        Shape::line_segment({3, 3}, {3, 3}, {1, Color32::WHITE}),  // no direction
         Shape::rect_stroke(Rect({0, 0}, {10, 10}), {}, {INFINITY, Color32::WHITE}, StrokeKind::Middle),
         Shape(EllipseShape{{5, 5}, {3, kNaN}, Color32::WHITE, {}, 0.0f}),
         Shape(CubicBezierShape{{Pos2(0, 0), Pos2(kNaN, 0), Pos2(1, 1), Pos2(2, 2)}, false, {}, {1, Color32::WHITE}}),
