@@ -59,6 +59,14 @@ public:
         shapes_.emplace_back(clip, std::move(shape));
         return shapes_.size() - 1;
     }
+    // One kind of shape, built in its place in the list (no move of the whole shape).
+    template <class T>
+    std::size_t add_part(const Rect& clip, T&& part) {
+        ClippedShape& c = shapes_.emplace_back();
+        c.clip_rect = clip;
+        c.shape.v.template emplace<std::decay_t<T>>(std::forward<T>(part));
+        return shapes_.size() - 1;
+    }
     void set(std::size_t idx, const Rect& clip, Shape&& shape) {
         if (idx < shapes_.size()) {
             shapes_[idx].clip_rect = clip;

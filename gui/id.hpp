@@ -9,7 +9,14 @@
 
 namespace velko::gui {
 
-std::uint64_t hash_u64(std::uint64_t v);
+// Inline: every automatic widget id is one.
+constexpr std::uint64_t hash_u64(std::uint64_t v) {
+    // splitmix64 finaliser: every input bit affects every output bit.
+    v += 0x9E3779B97F4A7C15ull;
+    v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ull;
+    v = (v ^ (v >> 27)) * 0x94D049BB133111EBull;
+    return v ^ (v >> 31);
+}
 std::uint64_t hash_bytes(std::string_view bytes, std::uint64_t seed = 0x9E3779B97F4A7C15ull);
 
 // Never zero: zero is reserved so that "no id" can be told apart.
@@ -17,13 +24,15 @@ class Id {
 public:
     constexpr Id() = default;
     // Hash of a 64-bit salt (a zero hash becomes 1).
-    static Id from_u64(std::uint64_t salt);
+    static constexpr Id from_u64(std::uint64_t salt) { return from_raw(hash_u64(salt)); }
     static Id from_str(std::string_view text);
     // An id whose value is already a hash (stored ids, interface values).
     static constexpr Id from_raw(std::uint64_t v) { return Id(v == 0 ? 1 : v); }
     static constexpr Id null() { return Id(); }
 
-    Id with(std::uint64_t child) const;
+    constexpr Id with(std::uint64_t child) const {
+        return from_raw(hash_u64(v_ * 0x2545F4914F6CDD1Dull ^ hash_u64(child)));
+    }
     Id with(std::string_view child) const;
     Id with(Id child) const { return with(child.value()); }
 

@@ -1,6 +1,7 @@
 #include "gui/layout.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace velko::gui {
 
@@ -64,6 +65,16 @@ Rect frame_in(const Layout& l, Vec2 child, const Rect& avail) {
 }  // namespace
 
 namespace {
+
+// All four coordinates finite, tested at once (every placed item is checked).
+bool finite4(const Rect& r) {
+    using F4 = detail::Float4;
+    using I4 = detail::Int4;
+    I4 bits = std::bit_cast<I4>(r);
+    bits &= 0x7fffffff;
+    const I4 ok = std::bit_cast<F4>(bits) <= std::numeric_limits<float>::max();  // false for NaN too
+    return (ok[0] & ok[1] & ok[2] & ok[3]) != 0;
+}
 
 // Sizes from outside may be NaN, infinite or negative: such an axis gets no size.
 Vec2 sane_size(Vec2 v) {
@@ -138,7 +149,7 @@ Rect Placer::widget_in(Vec2 child, const Rect& frame) const {
 
 [[gnu::flatten]] void Placer::advance_after_rects(const Rect& frame, const Rect& widget_rect, Vec2 item_spacing) {
     (void)widget_rect;
-    if (!frame.is_finite()) return;  // a broken rectangle must not break the rest of the region
+    if (!finite4(frame)) return;  // a broken rectangle must not break the rest of the region
     if (grid) {
         grid->advance(widget_rect.is_finite() ? widget_rect : frame);
         expand_to_include_rect(frame);
@@ -175,8 +186,8 @@ Rect Placer::widget_in(Vec2 child, const Rect& frame) const {
                 c.max.y = round_ui(frame.min.y - sp.y);
             break;
     }
-    // A centred or justified item counts as using its whole frame.
-    expand_to_include_rect(frame);
+    // A centred or justified item counts as using its whole frame (finite, so no NaN test).
+    grow_to_include(frame);
 }
 
 void Placer::add_space(float amount) {
@@ -204,6 +215,10 @@ void Placer::add_space(float amount) {
 
 void Placer::expand_to_include_rect(const Rect& r) {
     if (r.any_nan()) return;
+    grow_to_include(r);
+}
+
+void Placer::grow_to_include(const Rect& r) {
     // union_with, four lanes at a time (r has no NaN, so plain min and max agree
     // with it); the max corner goes negated, so one min serves both corners.
     using F4 = detail::Float4;

@@ -178,6 +178,8 @@ private:
     // The same with the child's size already made sane and rounded.
     Rect frame_for(Vec2 child, Vec2 item_spacing) const;
     Rect widget_in(Vec2 child, const Rect& frame) const;
+    // expand_to_include_rect of a rectangle known to hold no NaN.
+    void grow_to_include(const Rect& r);
 };
 
 }  // namespace velko::gui

@@ -156,9 +156,12 @@ std::uint64_t LayoutJob::hash() const {
 }
 
 std::uint64_t SimpleLayoutJob::hash(std::string_view text) const {
-    Hasher h;
+    // Two lanes, so the mixing rounds of one overlap those of the other: text
+    // words alternate between them and the job's fields go to the second.
     // Eight bytes a step; the last step reads the final eight bytes (overlapping
     // the one before), so no byte-wise tail and no call to copy it.
+    Hasher a, b;
+    b.h ^= 0x9e3779b97f4a7c15ull;
     const char* p = text.data();
     const std::size_t n = text.size();
     auto load8 = [](const char* q) {
@@ -168,33 +171,37 @@ std::uint64_t SimpleLayoutJob::hash(std::string_view text) const {
     };
     if (n >= 8) {
         std::size_t i = 0;
-        for (; i + 8 < n; i += 8) h.u64(load8(p + i));
-        h.u64(load8(p + n - 8));
+        for (; i + 16 < n; i += 16) {
+            a.u64(load8(p + i));
+            b.u64(load8(p + i + 8));
+        }
+        if (i + 8 < n) b.u64(load8(p + i));
+        a.u64(load8(p + n - 8));
     } else if (n >= 4) {
-        std::uint32_t a, b;
-        std::memcpy(&a, p, 4);
-        std::memcpy(&b, p + n - 4, 4);
-        h.u64(std::uint64_t(a) | std::uint64_t(b) << 32);
+        std::uint32_t lo, hi;
+        std::memcpy(&lo, p, 4);
+        std::memcpy(&hi, p + n - 4, 4);
+        a.u64(std::uint64_t(lo) | std::uint64_t(hi) << 32);
     } else if (n > 0) {
-        h.u64(std::uint64_t(std::uint8_t(p[0])) | std::uint64_t(std::uint8_t(p[n / 2])) << 8 |
+        a.u64(std::uint64_t(std::uint8_t(p[0])) | std::uint64_t(std::uint8_t(p[n / 2])) << 8 |
               std::uint64_t(std::uint8_t(p[n - 1])) << 16);
     }
-    h.u64(n);
     // Two fields a word: fewer mixing rounds.
     auto bits = [](float v) {
         if (v == 0.0f) v = 0.0f;  // -0 and +0 compare equal
-        std::uint32_t b;
-        std::memcpy(&b, &v, 4);
-        return std::uint64_t(b);
+        std::uint32_t w;
+        std::memcpy(&w, &v, 4);
+        return std::uint64_t(w);
     };
-    h.u64(bits(font_size) |
+    b.u64(bits(font_size) |
           (std::uint64_t(family) | std::uint64_t(italics) << 8 | std::uint64_t(underline) << 9 |
            std::uint64_t(strikethrough) << 10 | std::uint64_t(valign) << 12 | std::uint64_t(wrap) << 16)
               << 32);
-    h.u64(std::uint64_t(color.to_word()) | std::uint64_t(background.to_word()) << 32);
-    h.u64(bits(extra_letter_spacing) | bits(line_height) << 32);
-    h.u64(bits(wrap == Wrap::Extend ? kInf : wrap_width));
-    return h.h;
+    b.u64(std::uint64_t(color.to_word()) | std::uint64_t(background.to_word()) << 32);
+    b.u64(bits(extra_letter_spacing) | bits(line_height) << 32);
+    b.u64(bits(wrap == Wrap::Extend ? kInf : wrap_width) | std::uint64_t(n) << 32);
+    a.u64(b.h);
+    return a.h;
 }
 
 LayoutJob SimpleLayoutJob::to_job(std::string_view text) const {

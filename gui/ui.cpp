@@ -203,7 +203,11 @@ void Ui::paint_text(Pos2 pos, std::shared_ptr<const Galley> galley, Color32 colo
     t.pos = pos;
     t.galley = std::move(galley);
     t.fallback_color = color;
-    add_shape(Shape(std::move(t)));
+    const PainterState& st = painter_.state();
+    if (st.is_identity() && !st.is_invisible())
+        painter_.paint_list().add_part(st.clip_rect, std::move(t));
+    else
+        add_shape(Shape(std::move(t)));
 }
 
 std::shared_ptr<const Galley> Ui::layout_text(std::string text, const FontId& font, float wrap_width, TextWrapMode mode,

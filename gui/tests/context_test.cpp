@@ -247,18 +247,30 @@ TEST(Context, AnimationsMoveOverTheAnimationTimeAndAskForRepaint) {
 
 TEST(Context, OutputIsInLayerOrderAndCarriesCopiedText) {
     Script s;
+    auto fills = [](const FullOutput& out) {
+        std::vector<Color32> f;
+        for (const ClippedShape& c : out.shapes) f.push_back(std::get<CircleShape>(c.shape.v).fill);
+        return f;
+    };
     auto out = s.pass({}, [](Context& c) {
         c.graphics(LayerId::debug()).add(c.screen_rect(), Shape::circle_filled({1, 1}, 1, Color32::RED));
         c.graphics(LayerId::tooltip()).add(c.screen_rect(), Shape::circle_filled({2, 2}, 1, Color32::GREEN));
-        c.graphics(LayerId::background()).add(c.screen_rect(), Shape::circle_filled({3, 3}, 1, Color32::BLUE));
+        // Placeholders left empty are dropped, the rest keep their order.
+        PaintList& bg = c.graphics(LayerId::background());
+        bg.add(c.screen_rect(), Shape::noop());
+        bg.add(c.screen_rect(), Shape::circle_filled({3, 3}, 1, Color32::BLUE));
+        bg.add(c.screen_rect(), Shape::noop());
+        bg.add(c.screen_rect(), Shape::circle_filled({4, 4}, 1, Color32::WHITE));
         c.copy_text("copied");
     });
-    ASSERT_EQ(out.shapes.size(), 3u);
-    EXPECT_EQ(std::get<CircleShape>(out.shapes[0].shape.v).fill, Color32::BLUE);
-    EXPECT_EQ(std::get<CircleShape>(out.shapes[1].shape.v).fill, Color32::GREEN);
-    EXPECT_EQ(std::get<CircleShape>(out.shapes[2].shape.v).fill, Color32::RED);
+    EXPECT_EQ(fills(out), (std::vector<Color32>{Color32::BLUE, Color32::WHITE, Color32::GREEN, Color32::RED}));
     EXPECT_EQ(out.copied_text, "copied");
-    EXPECT_EQ(s.pass({}, [](Context&) {}).copied_text, "");
+    // The next pass draws only its own shapes.
+    auto next = s.pass({}, [](Context& c) {
+        c.graphics(LayerId::tooltip()).add(c.screen_rect(), Shape::circle_filled({5, 5}, 1, Color32::YELLOW));
+    });
+    EXPECT_EQ(fills(next), std::vector<Color32>{Color32::YELLOW});
+    EXPECT_EQ(next.copied_text, "");
 }
 
 TEST(Region, StyleIsCopiedOnFirstWriteOnly) {
