@@ -141,6 +141,16 @@ Rect Placer::widget_in(Vec2 child, const Rect& frame) const {
 [[gnu::flatten]] std::pair<Rect, Rect> Placer::allocate(Vec2 child_size, Vec2 item_spacing) {
     // Sized once for both steps.
     const Vec2 child = round_ui(sane_size(child_size));
+    if (!grid && layout.main_dir == Direction::TopDown && !layout.main_wrap && !layout.main_justify &&
+        !layout.cross_justify && layout.cross_align == Align::Min) {
+        // The common column (what frame_for and widget_in give for it, without
+        // their general alignment): the item at the cursor, one below the other.
+        const Rect frame = round_ui(Rect::from_min_size(cursor.min, child));
+        const Rect widget =
+            layout.main_align == Align::Min ? round_ui(Rect::from_min_size(frame.min, child)) : widget_in(child, frame);
+        advance_after_rects(frame, widget, item_spacing);
+        return {frame, widget};
+    }
     const Rect frame = frame_for(child, item_spacing);
     const Rect widget = widget_in(child, frame);
     advance_after_rects(frame, widget, item_spacing);

@@ -26,9 +26,8 @@ Ui::Ui(Ui& parent, const UiBuilder& b)
     else
         id_ = Id::from_u64(parent.auto_id_++);
     auto_id_ = id_.value();
-    const Layout l = b.layout.value_or(parent.layout());
-    const Rect max_rect = b.max_rect.value_or(parent.available_rect_before_wrap());
-    placer_ = Placer::start(l, max_rect);
+    placer_ = Placer::start(b.layout ? *b.layout : parent.layout(),
+                            b.max_rect ? *b.max_rect : parent.available_rect_before_wrap());
     placer_.grid = b.grid;
     sense_ = b.sense.value_or(Sense::hover());
     grid_max_cell_width_ = b.grid_max_cell_width ? b.grid_max_cell_width : parent.grid_max_cell_width_;

@@ -100,6 +100,40 @@ TEST(Layout, WrappingTable) {
     }
 }
 
+// allocate is next_frame, align_within_frame and advance_after_rects in one
+// step: the same rectangles and the same cursor, off the 1/32 grid too.
+TEST(Layout, AllocateAgreesWithThePlacementSteps) {
+    const std::vector<Vec2> sizes = {{20.3f, 10.01f}, {0.0f, 0.0f}, {kNaN, 7.0f}, {130.0f, 12.5f}, {-4.0f, 3.3f}};
+    const Vec2 sp{5.01f, 3.3f};
+    const Layout layouts[] = {
+        Layout::top_down(Align::Min),
+        Layout::top_down(Align::Min).with_main_align(Align::Center),
+        Layout::top_down(Align::Min).with_main_align(Align::Max),
+        Layout::top_down(Align::Center),
+        Layout::top_down_justified(Align::Min),
+        Layout::top_down(Align::Min).with_main_wrap(true),
+        Layout::bottom_up(Align::Max),
+        Layout::left_to_right(Align::Center).with_main_align(Align::Center),
+        Layout::right_to_left(Align::Min).with_main_wrap(true),
+        Layout::centered_and_justified(Direction::TopDown),
+    };
+    for (const Rect& area : {R(0.3f, 0.7f, 100.45f, 40.2f), R(-50.51f, -20.49f, 10.0f, 5.0f)}) {
+        for (std::size_t li = 0; li < std::size(layouts); ++li) {
+            Placer a = Placer::start(layouts[li], area), b = a;
+            for (Vec2 s : sizes) {
+                const auto [frame, widget] = a.allocate(s, sp);
+                const Rect f = b.next_frame(s, sp);
+                const Rect w = b.align_within_frame(s, f);
+                b.advance_after_rects(f, w, sp);
+                EXPECT_EQ(frame, f) << "layout " << li;
+                EXPECT_EQ(widget, w) << "layout " << li;
+            }
+            EXPECT_EQ(a.cursor, b.cursor) << "layout " << li;
+            EXPECT_EQ(a.min_rect, b.min_rect) << "layout " << li;
+        }
+    }
+}
+
 TEST(Layout, SpacingAndSizesRoundToA32ndOfAPoint) {
     Placer p = Placer::start(Layout::top_down(Align::Min), R(0, 0, 100, 100));
     p.add_space(0.01f);  // 0.32/32 rounds to nothing
