@@ -32,12 +32,16 @@ using Int4 = std::int32_t __attribute__((vector_size(16)));
 inline Float4 round_ui4(Float4 v) {
     Int4 bits;
     std::memcpy(&bits, &v, sizeof bits);
-    bits &= 0x7fffffff;
     Float4 mag;
-    std::memcpy(&mag, &bits, sizeof mag);
+    const Int4 abs_bits = bits & 0x7fffffff;
+    std::memcpy(&mag, &abs_bits, sizeof mag);
     const Int4 on_grid = mag < 1048576.0f;  // false for NaN and the infinities too
     const Float4 s = v * 32.0f;
-    const Float4 half = s < 0.0f ? Float4{} - 0.5f : Float4{} + 0.5f;
+    // 0.5 with the sign of v (a bit or, not a compare and a select).
+    Int4 half_bits = bits & std::int32_t(0x80000000u);
+    half_bits |= 0x3f000000;
+    Float4 half;
+    std::memcpy(&half, &half_bits, sizeof half);
     const Int4 r = __builtin_convertvector(on_grid ? s + half : Float4{}, Int4);
     const Float4 out = __builtin_convertvector(r, Float4) / 32.0f;
     return on_grid ? out : v;
