@@ -189,6 +189,9 @@ struct Window {
     bool default_open = true;    // expanded the first time
     bool fade_in = true;         // from transparent whenever it appears
     bool fade_out = true;        // once closed, drawn fading (not interactive) for the animation time
+    // Run above the content in the content's width, outside its scrolling, clipped to the window: a title bar
+    // its owner draws itself. The content starts below what it takes.
+    std::function<void(Ui&)> header;
 
     struct Output {
         Response response;

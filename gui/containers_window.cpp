@@ -196,6 +196,17 @@ Window::Output Window::show_open(Context& ctx, const std::function<void(Ui&)>& c
 
     bool content_ran = false;
     Vec2 used_content;
+    float header_h = 0.0f;
+    if (!collapsed && header) {
+        UiBuilder hb;
+        hb.id = wid.with("header");
+        hb.max_rect = inner;
+        Ui head(win, hb);
+        if (!sizing) head.set_clip_rect(outer.intersect(ctx.screen_rect()));
+        header(head);
+        header_h = std::max(0.0f, head.min_rect().max.y - inner.min.y);
+        inner.min.y = std::min(inner.min.y + header_h, inner.max.y);
+    }
     if (!collapsed) {
         UiBuilder cb;
         cb.id = wid.with("content");
@@ -219,7 +230,7 @@ Window::Output Window::show_open(Context& ctx, const std::function<void(Ui&)>& c
         }
         content_ran = true;
         // Not resizable on an axis: the window follows its content on that axis.
-        Vec2 fit = used_content + margins + Vec2(0.0f, bar_h);
+        Vec2 fit = used_content + margins + Vec2(0.0f, bar_h + header_h);
         fit.x = std::max(fit.x, title_w);
         if (sizing || !state.size) {
             if (!default_size) size = fit;

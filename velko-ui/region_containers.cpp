@@ -30,7 +30,7 @@ VelkoCollapsingResult collapsing_result(const gui::CollapsingHeader::Output& o, 
 
 // The title bar a plug-in window gets from the host: the title centred, a
 // close glyph when the plug-in gave an open flag, a line under both, and the
-// content starting below.
+// content (with its scrolling) starting below.
 struct TitleBar {
     std::string title;
     std::uint8_t* open = nullptr;  // null: no close button
@@ -194,8 +194,9 @@ VelkoWindowResult* window(VelkoWindowResult* out, const void*, VelkoRegion* r, V
     const bool has_bar = s.title_bar_tag == VELKO_PRESENT;
     // The open flag is only read with a title bar; a null address is no flag.
     std::uint8_t* open = has_bar && s.open_tag == VELKO_PRESENT ? s.open : nullptr;
+    // The title is only there with a title bar: taken (and released) once, shown or not.
     TitleBar bar;
-    bar.title = take_cow_string(settings->title);
+    if (has_bar) bar.title = take_cow_string(settings->title);
     // Only 1 means open.
     if (open && *open != 1) return write(out, res);
 
@@ -233,11 +234,10 @@ VelkoWindowResult* window(VelkoWindowResult* out, const void*, VelkoRegion* r, V
     bar.margin = frame.inner_margin;
     bar.close_id = area.id.with("velko_window_close");
 
+    // Above the scrolled content, so that it stays when the content scrolls.
+    if (has_bar) w.header = [&](gui::Ui& head) { bar.show(head); };
     const Content c(content);
-    const auto shown = w.show(ui.ctx(), [&](gui::Ui& inner) {
-        if (has_bar) bar.show(inner);
-        c(inner);
-    });
+    const auto shown = w.show(ui.ctx(), [&](gui::Ui& inner) { c(inner); });
     if (!shown) return write(out, res);
     res.hidden = 0;
     res.response = boxed_response(shown->response);

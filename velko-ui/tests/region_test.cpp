@@ -1,7 +1,7 @@
 // The region and response tables driven through their function pointers, as a
-// plug-in drives them: the edge cases of the region operations, containers
-// calling back exactly when they show content, boxes released once, and
-// response scripts (click, double click, drag, focus, hover, tooltip).
+// plug-in drives them: the edge cases of the region operations, boxes
+// released once, and response scripts (click, double click, drag, focus,
+// hover, tooltip). The containers are driven from C (plugin_containers_test).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -224,183 +224,28 @@ TEST_F(Region, ReadResponseOfAnUnusedIdIsAbsentAndHiddenRectsAreNotVisible) {
     });
 }
 
-// ---- containers call back exactly when they show content
+// ---- what is left of a container call when a plug-in passes nothing
 
-TEST_F(Region, ContainersThatShowNothingNeverCallBack) {
-    std::uint8_t closed = 0, two = 2;
+TEST_F(Region, AClosedComboBoxNeverCallsBack) {
     for (int frame = 0; frame < 3; ++frame) {
         script.ui_pass({}, [&](gui::Ui& root) {
             View v(root);
             Fn never;
             VelkoCallbackRecord rec = never.record();
-
-            VelkoWidgetTextRecord h = text("Closed header");
-            VelkoCollapsingResult cr;
-            v.t->collapsing(&cr, v.t, v.r, &h, &rec);
-            EXPECT_EQ(cr.body_tag, VELKO_ABSENT);
-            EXPECT_EQ(cr.body_ran, 0);
-            EXPECT_EQ(cr.openness, 0.0f);
-            drop(cr.header);
-
-            VelkoCollapsingHeaderSettings hs{};
-            hs.text = text("Forced shut");
-            hs.id_salt.tag = VELKO_ABSENT;
-            hs.open_tag = VELKO_PRESENT;
-            hs.open = 0;
-            hs.default_open = 1;
-            v.t->collapsing_header(&cr, v.t, v.r, &hs, &rec);
-            EXPECT_EQ(cr.body_tag, VELKO_ABSENT);
-            drop(cr.header);
-
             ui::testing::Samples s(v.r);
-            for (std::uint8_t* open : {&closed, &two}) {
-                VelkoWindowSettings w = *s.get<VelkoWindowSettings*>();
-                w.open = open;
-                VelkoWindowResult wr;
-                v.t->window(&wr, v.t, v.r, &w, &rec);
-                EXPECT_EQ(wr.hidden, 1);
-                EXPECT_EQ(wr.content_ran, 0);
-            }
-
             VelkoComboBoxSettings combo = *s.get<VelkoComboBoxSettings*>();
             VelkoPopupButtonResult pr;
             v.t->combo_box(&pr, v.t, v.r, &combo, &rec);
             EXPECT_EQ(pr.content_ran, 0);
             drop(pr.response);
-
             EXPECT_EQ(never.calls, 0);
         });
     }
-    EXPECT_EQ(closed, 0);
-    EXPECT_EQ(two, 2);
 }
 
-TEST_F(Region, ContainersThatShowContentCallBackOnceWithTheContextWordsUnchanged) {
-    struct Seen {
-        int calls = 0;
-        void* b = nullptr;
-        gui::Rect parent;
-        gui::Rect inside;
-    };
-    auto fn = [](const VelkoRegionView* view, void* a, void* b) {
-        auto* seen = static_cast<Seen*>(a);
-        ++seen->calls;
-        seen->b = b;
-        View v(view);
-        VelkoRect r;
-        v.t->max_rect(&r, v.t, v.r);
-        seen->inside = rect_from(r);
-        // Any slot may be called from inside, containers nested too (nothing is locked).
-        VelkoWidgetTextRecord t = text("inside");
-        drop(v.t->label(v.t, v.r, &t));
-        ui::testing::Samples samples(v.r);
-        drop(v.t->group(v.t, v.r, samples.get<const VelkoCallbackRecord*>()));
-        EXPECT_EQ(samples.calls.content, 1);
-        (void)v.t->input_time(v.t, v.r);
-    };
-    for (void* word : {static_cast<void*>(nullptr), reinterpret_cast<void*>(std::uintptr_t(0xfffffff3u))}) {
-        script.ui_pass({}, [&](gui::Ui& root) {
-            View v(root);
-            ui::testing::Samples s(v.r);
-            struct Opener {
-                const char* name;
-                std::function<void(const VelkoCallbackRecord*)> open;
-            };
-            const Opener openers[] = {
-                {"scope", [&](const VelkoCallbackRecord* c) { drop(v.t->scope(v.t, v.r, c)); }},
-                {"group", [&](const VelkoCallbackRecord* c) { drop(v.t->group(v.t, v.r, c)); }},
-                {"push_id", [&](const VelkoCallbackRecord* c) { drop(v.t->push_id(v.t, v.r, 77, c)); }},
-                {"indent", [&](const VelkoCallbackRecord* c) { drop(v.t->indent(v.t, v.r, c)); }},
-                {"show_frame",
-                 [&](const VelkoCallbackRecord* c) {
-                     const VelkoFrameRecord f{};
-                     drop(v.t->show_frame(v.t, v.r, &f, c));
-                 }},
-                {"central_panel",
-                 [&](const VelkoCallbackRecord* c) {
-                     drop(v.t->central_panel(v.t, v.r, s.get<const VelkoCentralPanelSettings*>(), c));
-                 }},
-                {"show_area",
-                 [&](const VelkoCallbackRecord* c) {
-                     drop(v.t->show_area(v.t, v.r, s.get<const VelkoAreaSettings*>(), c));
-                 }},
-                {"window",
-                 [&](const VelkoCallbackRecord* c) {
-                     VelkoWindowResult w;
-                     v.t->window(&w, v.t, v.r, s.get<VelkoWindowSettings*>(), c);
-                     EXPECT_EQ(w.hidden, 0);
-                     EXPECT_EQ(w.content_ran, 1);
-                     drop(w.response);
-                 }},
-                {"collapsing_header (forced open)",
-                 [&](const VelkoCallbackRecord* c) {
-                     VelkoCollapsingResult r;
-                     v.t->collapsing_header(&r, v.t, v.r, s.get<VelkoCollapsingHeaderSettings*>(), c);
-                     EXPECT_EQ(r.body_tag, VELKO_PRESENT);
-                     EXPECT_EQ(r.body_ran, 1);
-                     drop(r.body);
-                     drop(r.header);
-                 }},
-                {"scroll_area",
-                 [&](const VelkoCallbackRecord* c) {
-                     VelkoScrollAreaResult r;
-                     v.t->scroll_area(&r, v.t, v.r, s.get<const VelkoScrollAreaSettings*>(), c);
-                 }},
-            };
-            for (const Opener& o : openers) {
-                Seen seen;
-                VelkoCallbackRecord rec{&seen, fn, word};
-                o.open(&rec);
-                rec.fn = nullptr;  // the record is the plug-in's again once the slot returned
-                EXPECT_EQ(seen.calls, 1) << o.name;
-                EXPECT_EQ(seen.b, word) << o.name;
-            }
-        });
-    }
-}
-
-TEST_F(Region, ANestedContainerGetsItsOwnViewOnARegionInsideTheFirst) {
+TEST_F(Region, NullFunctionsAndRecordsAreAbsent) {
     script.ui_pass({}, [&](gui::Ui& root) {
         View v(root);
-        VelkoRegion* outer_region = nullptr;
-        VelkoRegion* inner_region = nullptr;
-        gui::Rect outer_rect, inner_rect;
-        Fn inner{[&](View w) {
-            inner_region = w.r;
-            VelkoRect r;
-            w.t->max_rect(&r, w.t, w.r);
-            inner_rect = rect_from(r);
-        }};
-        Fn outer{[&](View w) {
-            outer_region = w.r;
-            VelkoRect r;
-            w.t->max_rect(&r, w.t, w.r);
-            outer_rect = rect_from(r);
-            VelkoCallbackRecord rec = inner.record();
-            drop(w.t->group(w.t, w.r, &rec));
-        }};
-        VelkoCallbackRecord rec = outer.record();
-        drop(v.t->group(v.t, v.r, &rec));
-        ASSERT_EQ(inner.calls, 1);
-        EXPECT_NE(inner_region, outer_region);
-        EXPECT_TRUE(outer_rect.contains_rect(inner_rect));
-    });
-}
-
-TEST_F(Region, NullOptionalOutputsAndFunctionsAreAbsent) {
-    script.ui_pass({}, [&](gui::Ui& root) {
-        View v(root);
-        ui::testing::Samples s(v.r);
-        // A window whose open flag is present with a null address: shown, without a close glyph.
-        VelkoWindowSettings w = *s.get<VelkoWindowSettings*>();
-        w.open = nullptr;
-        Fn content;
-        VelkoCallbackRecord rec = content.record();
-        VelkoWindowResult wr;
-        v.t->window(&wr, v.t, v.r, &w, &rec);
-        EXPECT_EQ(wr.hidden, 0);
-        EXPECT_EQ(content.calls, 1);
-        drop(wr.response);
         // A callback record without a function, or none at all, is no content.
         VelkoCallbackRecord none{nullptr, nullptr, nullptr};
         drop(v.t->group(v.t, v.r, &none));
@@ -410,141 +255,6 @@ TEST_F(Region, NullOptionalOutputsAndFunctionsAreAbsent) {
         drop(v.t->checkbox(v.t, v.r, nullptr, &t));
         drop(v.t->label(v.t, v.r, nullptr));
     });
-}
-
-// ---- frames and panels: where the content goes
-
-TEST_F(Region, FramesPlaceTheirContentByTheirMargins) {
-    script.ui_pass({}, [&](gui::Ui& root) {
-        View v(root);
-        struct Case {
-            const char* name;
-            std::function<VelkoResponsePair(const VelkoCallbackRecord*)> open;
-            float margin;  // content inset from the frame on every side
-        };
-        const VelkoFrameRecord zeros{};
-        const VelkoCentralPanelSettings absent{{VELKO_ABSENT, {}, {}}};
-        const Case cases[] = {
-            {"all-zero frame", [&](const VelkoCallbackRecord* c) { return v.t->show_frame(v.t, v.r, &zeros, c); }, 0},
-            {"group", [&](const VelkoCallbackRecord* c) { return v.t->group(v.t, v.r, c); }, 6},
-            {"central panel", [&](const VelkoCallbackRecord* c) { return v.t->central_panel(v.t, v.r, &absent, c); },
-             8},
-        };
-        for (const Case& c : cases) {
-            VelkoResponse content{};
-            Fn fill{[&](View w) { content = velko_response(w.t->allocate_response(w.t, w.r, 40, 20, 0)); }};
-            VelkoCallbackRecord rec = fill.record();
-            const VelkoResponse frame = velko_response(c.open(&rec));
-            const VelkoRect f = rect_of(frame), in = rect_of(content);
-            // A group's outline stroke sits inside its margin.
-            const float stroke = c.margin == 6 ? root.visuals().widgets.noninteractive.bg_stroke.width : 0.0f;
-            EXPECT_FLOAT_EQ(in.min.x - f.min.x, c.margin + stroke) << c.name;
-            EXPECT_FLOAT_EQ(in.min.y - f.min.y, c.margin + stroke) << c.name;
-            EXPECT_FLOAT_EQ(f.max.y - in.max.y, c.margin + stroke) << c.name;
-            drop(content);
-            drop(frame);
-        }
-    });
-}
-
-TEST_F(Region, ASecondCentralPanelStartsAfterTheFirst) {
-    script.ui_pass({}, [&](gui::Ui& root) {
-        View v(root);
-        const VelkoCentralPanelSettings absent{{VELKO_ABSENT, {}, {}}};
-        Fn fill{[](View w) { drop(w.t->allocate_response(w.t, w.r, 40, 20, 0)); }};
-        VelkoCallbackRecord rec = fill.record();
-        const VelkoResponse a = velko_response(v.t->central_panel(v.t, v.r, &absent, &rec));
-        const VelkoResponse b = velko_response(v.t->central_panel(v.t, v.r, &absent, &rec));
-        EXPECT_GE(rect_of(b).min.y, rect_of(a).max.y);
-        EXPECT_FLOAT_EQ(rect_of(a).max.y - rect_of(a).min.y, 20.0f + 16.0f);
-        drop(a);
-        drop(b);
-    });
-}
-
-// ---- scroll areas built by rows
-
-TEST_F(Region, RowsAreCalledBackOnlyWhileVisible) {
-    struct Case {
-        const char* name;
-        std::uint32_t rows;
-        float offset;
-        VelkoRowRange expected;
-    };
-    // Row pitch 21: a height of 21 minus the item spacing.
-    const float spacing = gui::Style{}.spacing.item_spacing.y;
-    const Case cases[] = {
-        {"no rows", 0, 0, {0, 0}},
-        {"the top", 1000, 0, {0, 11}},
-        {"the end keeps the range's length", 100, 1900, {89, 100}},
-    };
-    for (const Case& c : cases) {
-        std::vector<VelkoRowRange> seen;
-        for (int pass = 0; pass < 3; ++pass) {
-            seen.clear();
-            script.ui_pass({}, [&](gui::Ui& root) {
-                View v(root);
-                ui::testing::Samples s(v.r);
-                VelkoScrollAreaSettings sa = *s.get<const VelkoScrollAreaSettings*>();
-                sa.max_size = {300, 200};
-                sa.shrink_y = 0;
-                sa.offset_y.tag = VELKO_PRESENT;
-                sa.offset_y.value = c.offset;
-                sa.content_margin_tag = VELKO_PRESENT;
-                sa.content_margin = {0, 0, 0, 0};
-                struct Rows {
-                    std::vector<VelkoRowRange>* seen;
-                    static void VELKO_CALL run(const VelkoRegionView*, const VelkoRowRange* r, void* a, void*) {
-                        static_cast<Rows*>(a)->seen->push_back(*r);
-                    }
-                } rows{&seen};
-                const VelkoRowCallbackRecord rec{&rows, &Rows::run, nullptr};
-                VelkoScrollAreaResult out;
-                v.t->scroll_area_rows(&out, v.t, v.r, &sa, 21.0f - spacing, c.rows, &rec);
-            });
-        }
-        ASSERT_EQ(seen.size(), 1u) << c.name;
-        EXPECT_EQ(seen[0].first, c.expected.first) << c.name;
-        EXPECT_EQ(seen[0].end, c.expected.end) << c.name;
-    }
-}
-
-// ---- windows with the host's title bar
-
-TEST_F(Region, TheCloseGlyphWritesTheOpenFlag) {
-    std::uint8_t open = 1;
-    int contents = 0;
-    gui::Id close_id;
-    auto frame = [&](std::vector<gui::Event> events) {
-        script.ui_pass(std::move(events), [&](gui::Ui& root) {
-            View v(root);
-            ui::testing::Samples s(v.r);
-            VelkoWindowSettings w = *s.get<VelkoWindowSettings*>();
-            w.open = &open;
-            w.area.default_size = {200, 100};
-            w.resizable_x = w.resizable_y = 1;
-            close_id = gui::Id::from_raw(w.area.id).with("velko_window_close");
-            Fn content{[&](View) { ++contents; }};
-            VelkoCallbackRecord rec = content.record();
-            VelkoWindowResult r;
-            v.t->window(&r, v.t, v.r, &w, &rec);
-            if (!r.hidden) drop(r.response);
-        });
-    };
-    frame({});
-    frame({});
-    const auto glyph = script.ctx->read_response(close_id);
-    ASSERT_TRUE(glyph);
-    const gui::Pos2 at = glyph->rect.center();
-    frame({gui::testing::move(at.x, at.y)});
-    frame({press(at.x, at.y)});
-    EXPECT_EQ(open, 1);
-    frame({release(at.x, at.y)});
-    EXPECT_EQ(open, 0);  // written during the call; the window still finished that frame
-    const int shown = contents;
-    frame({});
-    EXPECT_EQ(contents, shown);  // gone from the next call on
-    EXPECT_EQ(shown, 5);
 }
 
 // ---- boxed responses
