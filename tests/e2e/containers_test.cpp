@@ -1,7 +1,8 @@
 // Containers a C plug-in opens through the region table, in the stand-in game:
 // windows placed by a constraint rectangle, an anchor and a pivot land on
 // their pixels; the host's title bar has a close glyph that clears the
-// plug-in's open byte; a popup opens and closes by its rules.
+// plug-in's open byte, and stays when the window's content scrolls; a popup
+// opens and closes by its rules.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -51,16 +52,39 @@ void expect_block(const Picture& pic, Box b, Rgb c, const char* what) {
 
 bool shows(const Picture& pic, Box b, Rgb c) { return close_to(pic.at((b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2), c); }
 
+// The rectangle the plug-in printed last after `prefix`.
+Box printed(const RunResult& r, const std::string& prefix) {
+    Box b{};
+    const auto lines = r.lines_containing(prefix);
+    if (!lines.empty()) std::istringstream(lines.back().substr(prefix.size())) >> b.x0 >> b.y0 >> b.x1 >> b.y1;
+    return b;
+}
+
+// The host's title bar spans the window's top 24 points (inside its 1-pixel outline). The close glyph is
+// right-aligned 4 points in from the bar's right end, centred in the bar.
+Box bar_of(Box w) { return {w.x0 + 1, w.y0 + 1, w.x1 - 1, w.y0 + 1 + 24}; }
+std::pair<int, int> glyph_of(Box w) { return {w.x1 - 1 - 4 - 7, w.y0 + 1 + 12}; }
+
 }  // namespace
 
 TEST(PluginContainers, WindowsLandOnTheirPixelsTheCloseGlyphAndPopupRules) {
     // First a run long enough for the windows to have faded in (over the style's animation time, which the
     // stand-in's quick frames take a while to cover); it also shows where the titled window's close glyph is.
+    // In it the scrolling window's content is turned down by the wheel, then its close glyph is clicked.
     Folder probe;
     probe.add_plugin(test_plugin("containers.dll"));
     CreateDirectoryW((probe.path() / L"velko_config").c_str(), nullptr);
     probe.write_file(L"velko_config\\velko_manager.toml", closed_manager_config());
-    const RunResult first = run_game(probe, frames({L"--frames", L"150", L"--screenshot", L"shown.png"}));
+    const Box scrolling{440, 80, 614, 194};  // at (440, 80): 160 by 100 inside 6-point margins and a 1-point outline
+    const auto [sgx, sgy] = glyph_of(scrolling);
+    std::ostringstream turn;
+    turn << "100 move 520 150\n101 wheel -1200 520 150\n"
+         << "135 move " << sgx << " " << sgy << "\n136 down left " << sgx << " " << sgy << "\n137 up left " << sgx
+         << " " << sgy << "\n";
+    probe.write_file(L"input.txt", turn.str());
+    const RunResult first = run_game(
+        probe, frames({L"--frames", L"150", L"--input", L"input.txt", L"--screenshot-at", L"95", L"unscrolled.png",
+                       L"--screenshot-at", L"130", L"scrolled.png", L"--screenshot", L"shown.png"}));
     ASSERT_EQ(first.exit_code, 0u) << first.output;
     const Picture shown = load_picture(probe, L"shown.png");
     ASSERT_EQ(shown.width, 800);
@@ -68,16 +92,41 @@ TEST(PluginContainers, WindowsLandOnTheirPixelsTheCloseGlyphAndPopupRules) {
     expect_block(shown, {640, 410, 700, 450}, red, "the constrained window");
     expect_block(shown, {740, 10, 790, 40}, green, "the anchored window");
     expect_block(shown, {280, 430, 320, 470}, blue, "the pivoted window");
-    const auto windows = first.lines_containing("PLUGIN containers window ");
-    ASSERT_FALSE(windows.empty()) << first.output;
-    Box win{};
-    std::istringstream(windows.back().substr(std::string("PLUGIN containers window ").size())) >> win.x0 >> win.y0 >>
-        win.x1 >> win.y1;
+    ASSERT_FALSE(first.lines_containing("PLUGIN containers window ").empty()) << first.output;
+    const Box win = printed(first, "PLUGIN containers window ");
     EXPECT_EQ(win.x0, 40);
     EXPECT_EQ(win.y0, 40);
-    // The glyph: right-aligned 4 points in from the bar's right end (the frame's margin and stroke out from the
-    // content), centred in the 24-point bar.
-    const int glyph_x = win.x1 - 1 - 4 - 7, glyph_y = win.y0 + 1 + 12;
+    const auto [glyph_x, glyph_y] = glyph_of(win);
+
+    // The scrolling window: its content moved, its title bar (title, close glyph, the line under them) did not,
+    // and none of the content shows over it; the glyph, where it was, still closes it.
+    const Box sw = printed(first, "PLUGIN containers scrolled rect ");
+    EXPECT_EQ(sw.x0, scrolling.x0);
+    EXPECT_EQ(sw.y0, scrolling.y0);
+    EXPECT_EQ(sw.x1, scrolling.x1);
+    EXPECT_EQ(sw.y1, scrolling.y1);
+    const Picture unscrolled = load_picture(probe, L"unscrolled.png"), scrolled = load_picture(probe, L"scrolled.png");
+    const Rgb yellow{255, 255, 0}, orange{255, 128, 0};
+    const Box bar = bar_of(scrolling);
+    for (int y = bar.y0 + 1; y < bar.y1 + 1; ++y)
+        for (int x = bar.x0 + 1; x < bar.x1 - 1; ++x) {
+            ASSERT_TRUE(close_to(scrolled.at(x, y), unscrolled.at(x, y)))
+                << "the bar at " << x << "," << y << ": " << text(scrolled.at(x, y)) << " after scrolling, "
+                << text(unscrolled.at(x, y)) << " before";
+            ASSERT_FALSE(close_to(scrolled.at(x, y), yellow) || close_to(scrolled.at(x, y), orange))
+                << "content over the bar at " << x << "," << y;
+        }
+    int moved = 0, rows = 0;
+    for (int y = bar.y1 + 8; y < scrolling.y1 - 8; ++y) {
+        const Rgb at = scrolled.at(scrolling.x0 + 30, y);
+        moved += !close_to(at, unscrolled.at(scrolling.x0 + 30, y));
+        rows += close_to(at, yellow) || close_to(at, orange);
+    }
+    EXPECT_GT(moved, 0) << "the content scrolled";
+    EXPECT_GT(rows, 0) << "rows show below the bar";
+    EXPECT_EQ(first.lines_containing("PLUGIN containers scrolled open "),
+              (std::vector<std::string>{"PLUGIN containers scrolled open 1", "PLUGIN containers scrolled open 0"}))
+        << first.output;
 
     const Box popup{300, 224, 360, 254};  // 4 points below the anchor (300, 200)-(380, 220)
     std::ostringstream input;

@@ -3,7 +3,12 @@
  *   PLUGIN containers window <x0> <y0> <x1> <y1>   the titled window's rectangle (once)
  *   PLUGIN containers open <0|1>                  its open byte, which its close glyph clears
  *   PLUGIN containers popup <0|1> flag <n>        the popup shown or not, and its flag byte
- * The titled window has the host's title bar and close glyph. Three framed
+ *   PLUGIN containers scrolled rect <x0> <y0> <x1> <y1>  the scrolling window's rectangle (once)
+ *   PLUGIN containers scrolled open <0|1>         its open byte
+ * The titled window has the host's title bar and close glyph. So has the
+ * scrolling window, teal with a white outline, at (440, 80) with room for 160
+ * by 100 inside its margins, whose content is a column of twelve yellow and
+ * orange rows 30 high. Three framed
  * windows of solid colour are placed by a constraint rectangle, an anchor and
  * a pivot; a popup of solid colour opens below an anchor rectangle while its
  * flag byte is set: a click on the anchor toggles it, the host clears it on a
@@ -22,7 +27,10 @@ static struct {
     int printed_open, printed_popup, printed_flag;
     int window[4]; /* the titled window's rectangle as last printed */
     int popup_shown;
-} st = {1, 0, -1, -1, -1, {0, 0, 0, 0}, 0};
+    uint8_t scrolled_open;
+    int printed_scrolled_open;
+    int scrolled[4];
+} st = {1, 0, -1, -1, -1, {0, 0, 0, 0}, 0, 1, -1, {0, 0, 0, 0}};
 
 static VelkoFrameRecord solid(uint8_t r, uint8_t g, uint8_t b) {
     VelkoFrameRecord f;
@@ -78,6 +86,38 @@ static void VELKO_CALL popup_content(const VelkoRegionView* v, void* a, void* b)
     block(v, a, b);
 }
 
+/* Prints a window's rectangle while it is open and its open byte, each under
+ * its own name, when they changed. */
+static void print_window(const char* rect_name, const char* open_name, const VelkoRect* rect, uint8_t open, int last[4],
+                         int* printed_open) {
+    int now[4];
+    now[0] = (int)rect->min.x;
+    now[1] = (int)rect->min.y;
+    now[2] = (int)rect->max.x;
+    now[3] = (int)rect->max.y;
+    if (open && rect->max.x > rect->min.x && memcmp(now, last, sizeof now) != 0) {
+        say("PLUGIN containers %s %d %d %d %d", rect_name, now[0], now[1], now[2], now[3]);
+        memcpy(last, now, sizeof now);
+    }
+    if (*printed_open != open) {
+        say("PLUGIN containers %s %d", open_name, open);
+        *printed_open = open;
+    }
+}
+
+/* Twelve rows of solid colour, yellow and orange by turns. */
+static void VELKO_CALL rows_content(const VelkoRegionView* v, void* a, void* b) {
+    int i;
+    (void)a;
+    (void)b;
+    for (i = 0; i < 12; ++i) {
+        VelkoFrameRecord f = solid(255, i % 2 ? 128 : 255, 0);
+        VelkoCallbackRecord row = {(void*)(uintptr_t)140, block, (void*)(uintptr_t)30};
+        VelkoResponse r = velko_response(v->table->show_frame(v->table, v->region, &f, &row));
+        velko_response_drop(&r);
+    }
+}
+
 static void show_window(const VelkoRegionView* v, VelkoWindowSettings* w, VelkoContentFn fn, uintptr_t cw, uintptr_t ch,
                         VelkoRect* rect) {
     VelkoCallbackRecord content = {(void*)cw, fn, (void*)ch};
@@ -104,21 +144,31 @@ static void VELKO_CALL overlay_ui(const VelkoRegionView* v, const VelkoHostConte
     w.open = &st.open;
     memset(&rect, 0, sizeof rect);
     show_window(v, &w, titled_content, 0, 0, &rect);
-    if (st.open && rect.max.x > rect.min.x) {
-        int now[4];
-        now[0] = (int)rect.min.x;
-        now[1] = (int)rect.min.y;
-        now[2] = (int)rect.max.x;
-        now[3] = (int)rect.max.y;
-        if (memcmp(now, st.window, sizeof now) != 0) {
-            say("PLUGIN containers window %d %d %d %d", now[0], now[1], now[2], now[3]);
-            memcpy(st.window, now, sizeof now);
-        }
-    }
-    if (st.printed_open != st.open) {
-        say("PLUGIN containers open %d", st.open);
-        st.printed_open = st.open;
-    }
+    print_window("window", "open", &rect, st.open, st.window, &st.printed_open);
+
+    /* Taller content than it has room for: it scrolls under the host's bar. */
+    w = window_defaults(0xC5);
+    w.area.current_pos.tag = VELKO_PRESENT;
+    w.area.current_pos.value.x = 440.0f;
+    w.area.current_pos.value.y = 80.0f;
+    w.area.default_size.x = 160.0f;
+    w.area.default_size.y = 100.0f;
+    w.resizable_x = w.resizable_y = 1;
+    w.scroll.vertical = 1;
+    w.title_bar_tag = VELKO_PRESENT;
+    w.title = velko_cow_borrowed("Scrolled", 8);
+    w.open_tag = VELKO_PRESENT;
+    w.open = &st.scrolled_open;
+    w.frame.tag = VELKO_PRESENT;
+    w.frame.value = solid(0, 128, 128);
+    w.frame.value.stroke.width = 1.0f;
+    w.frame.value.stroke.color.r = w.frame.value.stroke.color.g = w.frame.value.stroke.color.b = 255;
+    w.frame.value.stroke.color.a = 255;
+    w.frame.value.inner_margin.left = w.frame.value.inner_margin.right = 6;
+    w.frame.value.inner_margin.top = w.frame.value.inner_margin.bottom = 6;
+    memset(&rect, 0, sizeof rect);
+    show_window(v, &w, rows_content, 0, 0, &rect);
+    print_window("scrolled rect", "scrolled open", &rect, st.scrolled_open, st.scrolled, &st.printed_scrolled_open);
 
     /* Asked for at (690, 440), kept inside (500, 300)-(700, 450). */
     w = window_defaults(0xC1);

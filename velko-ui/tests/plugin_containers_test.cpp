@@ -45,6 +45,13 @@ protected:
 gui::Rect rect_of(const VelkoResponse& r) { return unbox(r.box)->rect; }
 gui::Rect rect_of(const VelkoRect& r) { return rect_from(r); }
 
+// Where the title was drawn, and the clip it was drawn with.
+std::optional<gui::ClippedShape> title_shape(const gui::FullOutput& out, const std::string& title) {
+    for (const gui::ClippedShape& c : out.shapes)
+        if (const auto* t = std::get_if<gui::TextShape>(&c.shape.v); t && t->galley->text() == title) return c;
+    return std::nullopt;
+}
+
 }  // namespace
 
 // ---- grid
@@ -157,6 +164,44 @@ TEST_F(Plugin, GridSaltsAreBothWordsAndNoSettingsIsOneRow) {
         plugin_release(&none);  // no settings and no function: an empty grid, still a box
     });
     EXPECT_EQ(log.calls, 0);
+}
+
+TEST_F(Plugin, StripedGridsShadeTheRowsWhoseIndexIsOdd) {
+    struct Case {
+        std::uint8_t striped;
+        std::uint32_t first_row;
+        std::vector<int> shaded;  // of the grid's three rows
+    };
+    const Case cases[] = {{0, 0, {}}, {1, 0, {1}}, {1, 1, {0, 2}}, {1, 2, {1}}};
+    for (const Case& c : cases) {
+        Script fresh;
+        script = std::move(fresh);
+        ContentLog log{};
+        log.cells = 6;
+        log.cell_w = log.cell_h = 4;
+        VelkoGridSettings s = plugin_grid_defaults();
+        s.columns_tag = VELKO_PRESENT;
+        s.columns = 2;
+        s.striped = c.striped;
+        s.first_row = c.first_row;
+        gui::FullOutput out;
+        for (int i = 0; i < 2; ++i)  // stripes follow the rows as the pass before laid them out
+            out = pass({}, [&](const VelkoRegionView& v) {
+                VelkoResponse r = plugin_grid(&v, &s, &log, nullptr);
+                plugin_release(&r);
+            });
+        const gui::Color32 faint = script.ctx->style()->visuals.faint_bg_color;
+        std::vector<int> shaded;
+        for (const gui::ClippedShape& cs : out.shapes) {
+            const auto* rect = std::get_if<gui::RectShape>(&cs.shape.v);
+            if (!rect || rect->fill != faint) continue;
+            for (int row = 0; row < 3; ++row)
+                if (rect->rect.contains_rect(rect_of(log.cell_rects[2 * row])) &&
+                    rect->rect.contains_rect(rect_of(log.cell_rects[2 * row + 1])))
+                    shaded.push_back(row);
+        }
+        EXPECT_EQ(shaded, c.shaded) << int(c.striped) << " from " << c.first_row;
+    }
 }
 
 // ---- popup
@@ -487,8 +532,11 @@ TEST_F(Plugin, WindowRecordDefaultsAndWhenItIsShown) {
         std::uint8_t byte = std::uint8_t(std::max(c.byte, 0));
         long host_released = 0;
         std::vector<VelkoWindowResult> results;
-        for (int frame = 0; frame < 2; ++frame)
-            pass({}, [&](const VelkoRegionView& v) {
+        gui::FullOutput last;
+        gui::Rect rect;
+        const int passes = 12;  // measured, then faded in
+        for (int frame = 0; frame < passes; ++frame)
+            last = pass({}, [&](const VelkoRegionView& v) {
                 VelkoWindowSettings w = plugin_window_defaults(0x51D0);
                 w.title_bar_tag = c.bar ? VELKO_PRESENT : VELKO_ABSENT;
                 w.title = plugin_owned_text("Window");
@@ -496,6 +544,7 @@ TEST_F(Plugin, WindowRecordDefaultsAndWhenItIsShown) {
                 w.open = c.byte < 0 ? nullptr : &byte;
                 const long before = plugin_own_releases();
                 results.push_back(plugin_window(&v, &w, &log, nullptr));
+                if (!results.back().hidden) rect = rect_of(results.back().response);
                 plugin_release_window(&results.back());
                 host_released += plugin_own_releases() - before;
                 if (!c.bar) plugin_drop_text(&w.title);  // without a title bar the title stays the plug-in's
@@ -504,13 +553,45 @@ TEST_F(Plugin, WindowRecordDefaultsAndWhenItIsShown) {
             EXPECT_EQ(r.hidden, c.shown ? 0 : 1) << c.what;
             EXPECT_EQ(r.content_ran, c.shown ? 1 : 0) << c.what;
         }
-        EXPECT_EQ(log.calls, c.shown ? 2 : 0) << c.what;
+        EXPECT_EQ(log.calls, c.shown ? passes : 0) << c.what;
         EXPECT_EQ(byte, std::uint8_t(std::max(c.byte, 0))) << c.what;
         // The title is the host's once it takes it: with a title bar, released once per call, shown or not.
-        EXPECT_EQ(host_released, c.bar ? 2 : 0) << c.what;
+        EXPECT_EQ(host_released, c.bar ? passes : 0) << c.what;
         const auto glyph = script.ctx->read_response(gui::Id::from_raw(0x51D0).with("velko_window_close"));
         EXPECT_EQ(glyph.has_value(), c.glyph) << c.what;
+        if (c.bar && c.shown) {
+            // Centred over the whole bar, glyph or none.
+            const auto title = title_shape(last, "Window");
+            ASSERT_TRUE(title) << c.what;
+            const auto& t = std::get<gui::TextShape>(title->shape.v);
+            EXPECT_NEAR(t.galley->rect.translate(t.pos.to_vec2()).center().x, rect.center().x, 0.5f) << c.what;
+        }
     }
+}
+
+TEST_F(Plugin, WindowsOfOneIdShareTheirPlaceAndSize) {
+    // As two plug-ins would: the second asks for another place and size under the same id.
+    ContentLog first{}, second{};
+    gui::Rect a, b;
+    for (int i = 0; i < 2; ++i)
+        pass({}, [&](const VelkoRegionView& v) {
+            VelkoWindowSettings w = plugin_window_defaults(0x5A5E);
+            w.area.default_pos = {VELKO_PRESENT, {}, {100, 100}};
+            w.area.default_size = {200, 100};
+            w.resizable_x = w.resizable_y = 1;
+            VelkoWindowResult r = plugin_window(&v, &w, &first, nullptr);
+            a = rect_of(r.response);
+            plugin_release_window(&r);
+            w.area.default_pos.value = {300, 300};
+            w.area.default_size = {50, 50};
+            r = plugin_window(&v, &w, &second, nullptr);
+            b = rect_of(r.response);
+            plugin_release_window(&r);
+        });
+    EXPECT_EQ(a.min, gui::Pos2(100, 100));
+    EXPECT_EQ(b, a);
+    EXPECT_EQ(first.calls, 2);
+    EXPECT_EQ(second.calls, 2);
 }
 
 namespace {
@@ -541,13 +622,6 @@ struct TallWindow {
     }
     static gui::Id glyph_id() { return gui::Id::from_raw(0x7A11).with("velko_window_close"); }
 };
-
-// Where the title was drawn, and the clip it was drawn with.
-std::optional<gui::ClippedShape> title_shape(const gui::FullOutput& out, const std::string& title) {
-    for (const gui::ClippedShape& c : out.shapes)
-        if (const auto* t = std::get_if<gui::TextShape>(&c.shape.v); t && t->galley->text() == title) return c;
-    return std::nullopt;
-}
 
 }  // namespace
 
