@@ -9,6 +9,7 @@
 #include <shellapi.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -57,6 +58,8 @@ struct Options {
     bool send_messages = false;
     bool report_camera = false;
     bool still = false;
+    // A frame takes at least this long, as in a game held to the display's rate.
+    int frame_ms = 0;
     // What a real game or driver may do that the plain run does not.
     bool window_thread = false;
     int recreate_device_every = 0;
@@ -97,7 +100,8 @@ std::string hex(std::uintptr_t v) {
         " [--manager PATH] [--manager-first|--manager-after] [--module-delay MS] [--dir FOLDER] [--input FILE] "
         "[--linger MS]"
         " [--wait-for-hooks] [--reset-before-present] [--invalid-reset] [--unhookable-quest-complete] [--send-messages]"
-        " [--report-camera] [--still] [--screenshot-at FRAME FILE]... [--window-thread] [--recreate-device-every N]"
+        " [--report-camera] [--still] [--frame-ms MS] [--screenshot-at FRAME FILE]... [--window-thread] "
+        "[--recreate-device-every N]"
         " [--second-device] [--lost-device FRAME FRAMES] [--ansi-window] [--stateblocks-keep-transforms]"
         " [--unhookable-reset]");
     quit(64);
@@ -157,6 +161,8 @@ Options parse_options() {
             o.report_camera = true;
         else if (a == L"--still")
             o.still = true;
+        else if (a == L"--frame-ms")
+            o.frame_ms = number(i);
         else if (a == L"--window-thread")
             o.window_thread = true;
         else if (a == L"--recreate-device-every")
@@ -826,7 +832,13 @@ int run() {
     if (opt.second_device) second = create_second_device();
     std::vector<IDirect3D9*> earlier_d3d;  // one per device the game has let go of
     int transform_mismatches = 0, lost_presents = 0;
+    auto frame_start = std::chrono::steady_clock::now();
     for (int frame = 0; frame < opt.frames && window_open; ++frame) {
+        if (opt.frame_ms > 0) {
+            const auto due = frame_start + std::chrono::milliseconds(opt.frame_ms);
+            while (frame > 0 && std::chrono::steady_clock::now() < due) Sleep(1);
+            frame_start = std::chrono::steady_clock::now();
+        }
         for (; next_input < input.size() && input[next_input].frame <= static_cast<std::uint32_t>(frame); ++next_input)
             apply_input(hwnd, input[next_input]);
         window_open = opt.window_thread ? g_window_thread.open.load() : pump_messages();

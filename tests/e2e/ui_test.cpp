@@ -53,8 +53,22 @@ TEST(UiRegion, AreaWindowClicksAndTheCloseGlyphDrawnAndAnswered) {
           << "42 up left " << glyph_x << " " << glyph_y << "\n";
     folder.write_file(L"input.txt", input.str());
     RunOptions o;
-    o.args = {L"--frames", L"90",       L"--still",         L"--input", L"input.txt", L"--screenshot-at",
-              L"38",       L"open.png", L"--screenshot-at", L"60",      L"closed.png"};
+    // Frame numbers count from the hooks, whatever the machine's load; frames
+    // of a 60 Hz game give the window's fade-in its time before the pictures.
+    o.args = {L"--frames",
+              L"90",
+              L"--still",
+              L"--wait-for-hooks",
+              L"--frame-ms",
+              L"16",
+              L"--input",
+              L"input.txt",
+              L"--screenshot-at",
+              L"38",
+              L"open.png",
+              L"--screenshot-at",
+              L"60",
+              L"closed.png"};
     const RunResult r = run_game(folder, o);
     expect_game_fine(r);
 

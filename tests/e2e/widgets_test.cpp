@@ -53,7 +53,7 @@ TEST(PluginWidgets, TypingAndAShortcutReachThePluginsMemory) {
     Folder look;
     prepare(look);
     RunOptions o;
-    o.args = {L"--frames", L"20"};
+    o.args = {L"--frames", L"20", L"--wait-for-hooks"};
     o.log_level = "INFO";
     RunResult first = run_game(look, o);
     ASSERT_FALSE(first.timed_out) << first.output;
@@ -72,7 +72,7 @@ TEST(PluginWidgets, TypingAndAShortcutReachThePluginsMemory) {
            << click(38, at->record_x, at->record_y)  //
            << "42 char 0x61\n42 char 0x62\n42 char 0x63\n43 char 0x64\n43 char 0x65\n43 char 0x66\n43 char 0x67\n";
     folder.write_file(L"input.txt", script.str());
-    o.args = {L"--frames", L"50", L"--input", L"input.txt"};
+    o.args = {L"--frames", L"50", L"--wait-for-hooks", L"--input", L"input.txt"};
     RunResult r = run_game(folder, o);
     ASSERT_FALSE(r.timed_out) << r.output;
     EXPECT_EQ(r.exit_code, 0u) << r.output;
