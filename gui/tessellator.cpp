@@ -210,15 +210,55 @@ void Tessellator::leaf(const Shape& shape, const Rect& clip_px, std::vector<Clip
 // ---------------------------------------------------------------------------
 // Path building (pixel space)
 
+float Tessellator::arc_tolerance() const {
+    const float tol = options_.arc_tolerance_in_pixels;
+    return tol > 0.0f ? tol : 0.1f;
+}
+
 int Tessellator::arc_segments(float r, float angle) const {
     if (!(r > 0.0f)) return 1;
-    float tol = options_.arc_tolerance_in_pixels;
-    if (!(tol > 0.0f)) tol = 0.1f;
+    const float tol = arc_tolerance();
     if (tol >= r) return 1;
     // Chord error r (1 - cos(step / 2)) <= tol.
     const float step = 2.0f * std::acos(1.0f - tol / r);
     const float n = std::ceil(std::fabs(angle) / step);
     return int(std::clamp(n, 1.0f, 256.0f));
+}
+
+namespace {
+
+// Corners up to this radius count their segments by the straddled polygon's
+// error; above it the plain chord count stays (fewer segments show there).
+constexpr float kStraddledMaxRadius = 3.0f;
+
+// Largest distance from the arc of radius r + d of the ring at offset d around
+// a quarter corner of n chords, built as rounded_rect_path does: ends on the
+// arc, inner points half a sagitta outside it, offset along mitred normals.
+double straddled_corner_error(double r, int n, double d) {
+    const double h = 0.25 * double(kPi) / n;  // half a chord's angle
+    const double a = r + d;                   // the ends
+    if (n == 1) return a * (1.0 - std::cos(h));
+    const double mitre = 1.0 / std::cos(h);
+    const double b = r * (1.0 + mitre) * 0.5 + d * mitre;  // the inner points
+    const double out = b - a;
+    const double inner_chords = a - b * std::cos(h);
+    // The end chords join a point on the arc to one outside it.
+    const double len = std::sqrt(a * a + b * b - 2.0 * a * b * std::cos(2.0 * h));
+    const double end_chords = len > 0.0 ? a - a * b * std::sin(2.0 * h) / len : 0.0;
+    return std::max({out, inner_chords, end_chords});
+}
+
+}  // namespace
+
+int Tessellator::corner_segments(float r) const {
+    const int plain = arc_segments(r, 0.5f * kPi);
+    if (!(r <= kStraddledMaxRadius)) return plain;
+    // The chords straddle the arc, so they stray about half as far as plain
+    // chords: small corners need fewer. Both feather rings must stay in tolerance.
+    const double tol = arc_tolerance(), h = aa_ * 0.5;
+    for (int n = 1; n < plain; ++n)
+        if (std::max(straddled_corner_error(r, n, h), straddled_corner_error(r, n, -h)) <= tol) return n;
+    return plain;
 }
 
 void Tessellator::add_arc(Pos2 c, float r, float a0, float a1) {
@@ -419,7 +459,7 @@ void Tessellator::rounded_rect_path(const Rect& r, float nw, float ne, float se,
             if (k.rad != last_quarter_r_) {
                 // Neighbouring shapes mostly share their radii: skip the acos and cos.
                 last_quarter_r_ = k.rad;
-                last_quarter_n_ = arc_segments(k.rad, 0.5f * kPi);
+                last_quarter_n_ = corner_segments(k.rad);
                 last_quarter_ = &quarter_circle(last_quarter_n_);
                 last_mitre_ = 1.0f / std::cos(0.25f * kPi / float(last_quarter_n_));
             }

@@ -75,7 +75,10 @@ private:
 
     // Path helpers over pts_ (pixel space).
     void add_arc(Pos2 c, float r, float a0, float a1);
+    float arc_tolerance() const;
     int arc_segments(float r, float angle) const;
+    // Segments of a rounded-rectangle corner's quarter arc (see rounded_rect_path).
+    int corner_segments(float r) const;
     bool compute_normals(bool closed);
     void fill_convex(Color32 c, float feather, Mesh& m, const Rect* uv_rect, const Rect* uv);
     // Closed rounded-rectangle outline with exact outward normals into pts_/normals_.

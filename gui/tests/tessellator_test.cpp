@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -183,6 +184,64 @@ TEST(Tessellator, CircleCoverage) {
         }
     }
     EXPECT_NEAR(sum, 3.14159f * 400.0f, 10.0f);
+}
+
+// Distance from c of the point of segment p..q nearest to it.
+float nearest_distance(Pos2 c, Pos2 p, Pos2 q) {
+    const Vec2 e = q - p;
+    const float len_sq = e.length_sq();
+    const float t = len_sq > 0.0f ? std::clamp((c - p).dot(e) / len_sq, 0.0f, 1.0f) : 0.0f;
+    return c.distance(p + e * t);
+}
+
+TEST(Tessellator, SmallCornerRingsStayWithinTheArcTolerance) {
+    // Both feather rings of a corner (half a pixel outside and inside its arc)
+    // must follow their own arc within the tolerance, at radii around where a
+    // quarter needs two or three chords and at fractional pixel scales.
+    struct Case {
+        float radius;  // points
+        float ppp;
+        float tolerance;  // pixels
+        bool circle;      // a circle instead of a rounded rectangle
+    } cases[] = {
+        {1, 1.0f, 0.15f, false},    {2, 1.0f, 0.15f, false},   {3, 1.0f, 0.15f, false},    {2, 1.1f, 0.15f, false},
+        {2, 1.25f, 0.15f, false},   {2, 1.5f, 0.15f, false},   {1, 2.5f, 0.15f, false},    {3, 2.0f, 0.15f, false},
+        {2, 1.0f, 0.05f, false},    {3, 1.0f, 0.3f, false},    {2.25f, 1.0f, 0.15f, true}, {2.5f, 1.0f, 0.15f, true},
+        {1.5f, 1.75f, 0.15f, true}, {4.0f, 1.0f, 0.15f, true},
+    };
+    for (const auto& c : cases) {
+        TessellationOptions o;
+        o.arc_tolerance_in_pixels = c.tolerance;
+        const float r = c.radius * c.ppp;  // pixels
+        // Rectangles start at the origin, which pixel snapping keeps in place.
+        const Pos2 centre = c.circle ? Pos2{20.0f, 20.0f} : Pos2{r, r};
+        const Shape s = c.circle
+                            ? Shape::circle_filled(Pos2{centre.x / c.ppp, centre.y / c.ppp}, c.radius, Color32::WHITE)
+                            : Shape::rect_filled(Rect({0, 0}, {40, 30}), CornerRadius::same(std::uint8_t(c.radius)),
+                                                 Color32::WHITE);
+        const Mesh m = tess(s, c.ppp, o);
+        for (const bool outer : {true, false}) {
+            const float ring = r + (outer ? 0.5f : -0.5f);
+            // The ring's vertices of the north-west corner, ordered along the arc.
+            std::vector<Pos2> pts;
+            for (const auto& v : m.vertices)
+                if ((v.color.a == 0) == outer && v.pos.x <= centre.x + 1e-3f && v.pos.y <= centre.y + 1e-3f)
+                    pts.push_back(v.pos);
+            std::sort(pts.begin(), pts.end(), [&](Pos2 a, Pos2 b) {
+                return std::atan2(centre.y - a.y, centre.x - a.x) < std::atan2(centre.y - b.y, centre.x - b.x);
+            });
+            ASSERT_GE(pts.size(), 2u) << c.radius << " @ " << c.ppp;
+            EXPECT_NEAR(pts.front().distance(centre), ring, 1e-3f);
+            EXPECT_NEAR(pts.back().distance(centre), ring, 1e-3f);
+            const float slack = c.tolerance + 1e-3f;
+            for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+                EXPECT_LE(pts[i + 1].distance(centre), ring + slack)
+                    << c.radius << " @ " << c.ppp << (outer ? " outer" : " inner") << " vertex " << i + 1;
+                EXPECT_GE(nearest_distance(centre, pts[i], pts[i + 1]), ring - slack)
+                    << c.radius << " @ " << c.ppp << (outer ? " outer" : " inner") << " chord " << i;
+            }
+        }
+    }
 }
 
 TEST(Tessellator, BlurSpreadsTheEdge) {
