@@ -222,7 +222,7 @@ std::optional<Response> Context::read_response(Id id) const {
     return std::nullopt;
 }
 
-bool Context::is_highlighted(Id id) const {
+bool Context::is_highlighted_slow(Id id) const {
     auto in = [&](const std::vector<Id>& v) { return std::find(v.begin(), v.end(), id) != v.end(); };
     return in(highlighted_now_) || in(highlighted_prev_);
 }

@@ -138,7 +138,10 @@ public:
     std::optional<Response> read_response(Id id) const;
     // Marks a widget highlighted; it is drawn so in this pass and the next.
     void highlight(Id id) { highlighted_now_.push_back(id); }
-    bool is_highlighted(Id id) const;
+    bool is_highlighted(Id id) const {
+        // Nothing is highlighted in most passes: no call for every widget.
+        return !(highlighted_now_.empty() && highlighted_prev_.empty()) && is_highlighted_slow(id);
+    }
     const std::vector<WidgetRect>& widgets_this_pass() const { return this_widgets_; }
     // Layer under the pointer at the start of the pass (top-most area, else the background).
     std::optional<LayerId> layer_under_pointer() const { return top_layer_; }
@@ -184,6 +187,7 @@ public:
     bool is_sizing_pass_for(Id area) const;
 
 private:
+    bool is_highlighted_slow(Id id) const;
     void hit_test();
     void handle_focus_keys();
 

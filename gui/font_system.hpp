@@ -93,6 +93,15 @@ struct Fonts::Impl {
     };
     FlatMap<std::uint64_t, CachedSimple, U64Hash> simple_galleys;
     std::uint64_t pass = 0;
+    // Cache entries used in this pass: when all were, the sweep at the next
+    // pass's start has nothing to drop and skips the walk over them.
+    std::size_t galleys_used = 0, simple_used = 0;
+    void touch(std::uint64_t& last_pass, std::size_t& used) {
+        if (last_pass != pass) {
+            last_pass = pass;
+            ++used;
+        }
+    }
 
     FamilyEntry& family(const FontFamily& f);
     ResolvedChar resolve(FamilyEntry& fam, char32_t c);

@@ -256,6 +256,7 @@ void Fonts::Impl::restart(std::array<std::size_t, 2> atlas_size, std::size_t max
     glyphs.clear();
     galleys.clear();
     simple_galleys.clear();
+    galleys_used = simple_used = 0;
 }
 
 Fonts::Fonts(FontDefinitions definitions, float pixels_per_point, std::size_t max_texture_side)
@@ -313,9 +314,13 @@ void Fonts::begin_pass(float pixels_per_point, std::size_t max_texture_side) {
     }
     ++im.pass;
     const std::uint64_t pass = im.pass;
-    im.galleys.erase_if([pass](std::uint64_t, const Impl::CachedGalley& c) { return c.last_pass + 1 < pass; });
-    im.simple_galleys.erase_if(
-        [pass](std::uint64_t, const Impl::CachedSimple& c) { return c.cached.last_pass + 1 < pass; });
+    // Text not laid out in the pass that ended goes.
+    if (im.galleys_used != im.galleys.size())
+        im.galleys.erase_if([pass](std::uint64_t, const Impl::CachedGalley& c) { return c.last_pass + 1 < pass; });
+    if (im.simple_used != im.simple_galleys.size())
+        im.simple_galleys.erase_if(
+            [pass](std::uint64_t, const Impl::CachedSimple& c) { return c.cached.last_pass + 1 < pass; });
+    im.galleys_used = im.simple_used = 0;
 }
 
 namespace {
@@ -330,7 +335,7 @@ std::shared_ptr<const Galley> Fonts::layout_job(const LayoutJob& job) {
     Impl& im = *impl_;
     const std::uint64_t h = mix_ppp(job.hash(), pixels_per_point_);
     if (Impl::CachedGalley* c = im.galleys.find(h); c && *c->galley->job == job) {
-        c->last_pass = im.pass;
+        im.touch(c->last_pass, im.galleys_used);
         return c->galley;
     }
     return layout_job(LayoutJob(job));
@@ -340,11 +345,15 @@ std::shared_ptr<const Galley> Fonts::layout_job(LayoutJob&& job) {
     Impl& im = *impl_;
     const std::uint64_t h = mix_ppp(job.hash(), pixels_per_point_);
     if (Impl::CachedGalley* c = im.galleys.find(h); c && *c->galley->job == job) {
-        c->last_pass = im.pass;
+        im.touch(c->last_pass, im.galleys_used);
         return c->galley;
     }
     auto galley = layout_galley(im, std::make_shared<const LayoutJob>(std::move(job)), pixels_per_point_);
-    im.galleys[h] = Impl::CachedGalley{galley, im.pass};
+    // A colliding entry is replaced in place, so it counts as used once; a new
+    // one starts as not yet used.
+    Impl::CachedGalley& c = *im.galleys.try_emplace(h, Impl::CachedGalley{nullptr, im.pass - 1}).first;
+    c.galley = galley;
+    im.touch(c.last_pass, im.galleys_used);
     return galley;
 }
 
@@ -352,11 +361,15 @@ std::shared_ptr<const Galley> Fonts::layout_simple(std::string_view text, const 
     Impl& im = *impl_;
     const std::uint64_t h = job.hash(text);
     if (Impl::CachedSimple* c = im.simple_galleys.find(h); c && c->job == job && c->text == text) {
-        c->cached.last_pass = im.pass;
+        im.touch(c->cached.last_pass, im.simple_used);
         return c->cached.galley;
     }
     auto galley = layout_job(job.to_job(text));
-    im.simple_galleys[h] = Impl::CachedSimple{std::string(text), job, {galley, im.pass}};
+    Impl::CachedSimple& c = *im.simple_galleys.try_emplace(h, Impl::CachedSimple{{}, {}, {nullptr, im.pass - 1}}).first;
+    c.text = text;
+    c.job = job;
+    c.cached.galley = galley;
+    im.touch(c.cached.last_pass, im.simple_used);
     return galley;
 }
 

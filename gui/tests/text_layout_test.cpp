@@ -275,6 +275,15 @@ TEST(FontAtlas, WholeImageOnceThenPatchesForNewGlyphsOnly) {
     fonts.begin_pass(1.0f, 2048);
     EXPECT_EQ(fonts.layout_no_wrap("keep", FontId::proportional(16), Color32::WHITE).get(), keep.get());
     EXPECT_EQ(fonts.cached_galley_count(), 1u);
+    // Used twice, or new in the pass, counts once: one galley unused still goes.
+    fonts.layout_no_wrap("stale", FontId::proportional(16), Color32::WHITE);
+    fonts.begin_pass(1.0f, 2048);
+    fonts.layout_no_wrap("keep", FontId::proportional(16), Color32::WHITE);
+    fonts.layout_no_wrap("keep", FontId::proportional(16), Color32::WHITE);
+    fonts.layout_no_wrap("new", FontId::proportional(16), Color32::WHITE);
+    EXPECT_EQ(fonts.cached_galley_count(), 3u);
+    fonts.begin_pass(1.0f, 2048);
+    EXPECT_EQ(fonts.cached_galley_count(), 2u);
 
     // A new scale starts the atlas over.
     fonts.begin_pass(2.0f, 2048);
