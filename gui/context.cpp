@@ -39,8 +39,7 @@ std::shared_ptr<Context> Context::take_over(const Context& old) {
     ctx->loaders_ = old.loaders_;
     // The last pass's widgets stay hit-testable, so a press in progress goes on.
     ctx->this_widgets_ = old.this_widgets_;
-    ctx->this_responses_ = old.this_responses_;
-    for (auto& r : ctx->this_responses_) r.ctx = ctx.get();
+    ctx->this_outcomes_ = old.this_outcomes_;
     ctx->frame_nr_ = old.frame_nr_;
     ctx->pass_nr_ = old.pass_nr_;
     old.successor_ = ctx;
@@ -60,8 +59,8 @@ void Context::begin_pass(RawInput raw) {
     memory_.areas.begin_pass();
     std::swap(prev_widgets_, this_widgets_);
     this_widgets_.clear();
-    std::swap(prev_responses_, this_responses_);
-    this_responses_.clear();
+    std::swap(prev_outcomes_, this_outcomes_);
+    this_outcomes_.clear();
     std::swap(highlighted_prev_, highlighted_now_);
     highlighted_now_.clear();
     for (auto& [layer, list] : layers_) list.clear();
@@ -210,15 +209,50 @@ Response Context::create_widget(WidgetRect w) {
     if (w.sense.click && w.enabled && has_focus(w.id) &&
         (input_.key_pressed(Key::Enter) || input_.key_pressed(Key::Space)))
         r.fake_primary_click = true;
-    this_responses_.push_back(r);
+    Outcome o;
+    o.flags = std::uint16_t(
+        (r.contains_pointer ? Outcome::kContainsPointer : 0u) | (r.hovered ? Outcome::kHovered : 0u) |
+        (r.highlighted ? Outcome::kHighlighted : 0u) | (r.fake_primary_click ? Outcome::kFakePrimaryClick : 0u) |
+        (r.drag_started ? Outcome::kDragStarted : 0u) | (r.dragged ? Outcome::kDragged : 0u) |
+        (r.drag_stopped ? Outcome::kDragStopped : 0u) | (r.is_pointer_button_down_on ? Outcome::kPointerDownOn : 0u) |
+        (r.interact_pointer_pos ? Outcome::kInteractPos : 0u));
+    o.clicks = r.clicks;
+    o.drag_delta = r.drag_delta_;
+    if (r.interact_pointer_pos) o.interact_pos = *r.interact_pointer_pos;
+    this_outcomes_.push_back(o);
+    return r;
+}
+
+Response Context::rebuild(const WidgetRect& w, const Outcome& o) const {
+    Response r;
+    r.ctx = const_cast<Context*>(this);  // a response may query and change its context's focus
+    r.id = w.id;
+    r.parent_id = w.parent_id;
+    r.layer = w.layer;
+    r.rect = w.rect;
+    r.interact_rect = w.interact_rect;
+    r.sense = w.sense;
+    r.enabled = w.enabled;
+    const unsigned f = o.flags;
+    r.contains_pointer = f & Outcome::kContainsPointer;
+    r.hovered = f & Outcome::kHovered;
+    r.highlighted = f & Outcome::kHighlighted;
+    r.clicks = o.clicks;
+    r.fake_primary_click = f & Outcome::kFakePrimaryClick;
+    r.drag_started = f & Outcome::kDragStarted;
+    r.dragged = f & Outcome::kDragged;
+    r.drag_stopped = f & Outcome::kDragStopped;
+    r.is_pointer_button_down_on = f & Outcome::kPointerDownOn;
+    r.drag_delta_ = o.drag_delta;
+    if (f & Outcome::kInteractPos) r.interact_pointer_pos = o.interact_pos;
     return r;
 }
 
 std::optional<Response> Context::read_response(Id id) const {
-    for (auto it = this_responses_.rbegin(); it != this_responses_.rend(); ++it)
-        if (it->id == id) return *it;
-    for (auto it = prev_responses_.rbegin(); it != prev_responses_.rend(); ++it)
-        if (it->id == id) return *it;
+    for (std::size_t i = this_widgets_.size(); i-- > 0;)
+        if (this_widgets_[i].id == id) return rebuild(this_widgets_[i], this_outcomes_[i]);
+    for (std::size_t i = prev_widgets_.size(); i-- > 0;)
+        if (prev_widgets_[i].id == id) return rebuild(prev_widgets_[i], prev_outcomes_[i]);
     return std::nullopt;
 }
 

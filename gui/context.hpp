@@ -202,8 +202,27 @@ private:
     std::unordered_map<LayerId, PaintList> layers_;
     std::vector<LayerId> layer_creation_order_;
     std::vector<WidgetRect> prev_widgets_, this_widgets_;
-    // In registration order; looked up from the back (later registrations win).
-    std::vector<Response> prev_responses_, this_responses_;
+    // What create_widget worked out beyond the widget's WidgetRect, packed (a
+    // full response per widget costs more to store than to rebuild when read).
+    struct Outcome {
+        static constexpr unsigned kContainsPointer = 1u << 0;
+        static constexpr unsigned kHovered = 1u << 1;
+        static constexpr unsigned kHighlighted = 1u << 2;
+        static constexpr unsigned kFakePrimaryClick = 1u << 3;
+        static constexpr unsigned kDragStarted = 1u << 4;
+        static constexpr unsigned kDragged = 1u << 5;
+        static constexpr unsigned kDragStopped = 1u << 6;
+        static constexpr unsigned kPointerDownOn = 1u << 7;
+        static constexpr unsigned kInteractPos = 1u << 8;
+        std::uint16_t flags = 0;
+        std::array<std::uint8_t, kPointerButtonCount> clicks{};
+        Vec2 drag_delta;
+        Pos2 interact_pos;  // with kInteractPos
+    };
+    Response rebuild(const WidgetRect& w, const Outcome& o) const;
+    // Parallel to the widget lists, in registration order; looked up from the
+    // back (later registrations win).
+    std::vector<Outcome> prev_outcomes_, this_outcomes_;
     std::vector<Id> highlighted_prev_, highlighted_now_;
     std::optional<LayerId> top_layer_;
     Id hit_click_, hit_drag_;

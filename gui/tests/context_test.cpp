@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gui/containers.hpp"
 #include "gui/widgets.hpp"
 #include "pass_script.hpp"
@@ -70,6 +72,51 @@ TEST(Context, ClickNeedsPressAndReleaseOnTheWidget) {
         }
         EXPECT_EQ(clicked, c.clicked) << c.name;
     }
+}
+
+// A response read back (in its pass or the next) is the one its widget got.
+TEST(Context, ReadResponseGivesWhatTheWidgetGot) {
+    auto same = [](const Response& a, const Response& b) {
+        return a.ctx == b.ctx && a.layer == b.layer && a.id == b.id && a.parent_id == b.parent_id && a.rect == b.rect &&
+               a.interact_rect == b.interact_rect && a.sense == b.sense &&
+               a.interact_pointer_pos == b.interact_pointer_pos && a.intrinsic_size == b.intrinsic_size &&
+               a.enabled == b.enabled && a.contains_pointer == b.contains_pointer && a.hovered == b.hovered &&
+               a.highlighted == b.highlighted && a.clicks == b.clicks && a.fake_primary_click == b.fake_primary_click &&
+               a.long_touched == b.long_touched && a.drag_started == b.drag_started && a.dragged == b.dragged &&
+               a.drag_stopped == b.drag_stopped && a.is_pointer_button_down_on == b.is_pointer_button_down_on &&
+               a.changed == b.changed && a.close_requested == b.close_requested && a.drag_delta_ == b.drag_delta_;
+    };
+    Script s;
+    const Id id = Id::from_str("read back");
+    std::vector<Response> got;
+    std::optional<Response> read_before;  // read in the next pass, before the widget is made again
+    auto scene = [&](Ui& ui) {
+        read_before = ui.ctx().read_response(id);
+        if (got.size() == 2) ui.ctx().highlight(id);
+        got.push_back(ui.interact(Rect({100, 100}, {200, 130}), id, Sense::click_and_drag()));
+    };
+    const std::vector<std::vector<Event>> frames = {{move(150, 115)},    {press(150, 115)},
+                                                    {move(190, 125)},    {move(195, 128)},
+                                                    {release(195, 128)}, {press(150, 115), release(150, 115)},
+                                                    {move(300, 300)}};
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        s.ui_pass(frames[f], scene);
+        const auto now = s.ctx->read_response(id);
+        ASSERT_TRUE(now) << f;
+        EXPECT_TRUE(same(*now, got.back())) << "frame " << f;
+        if (f > 0) {
+            ASSERT_TRUE(read_before) << f;
+            EXPECT_TRUE(same(*read_before, got[got.size() - 2])) << "frame " << f << ", read in the next";
+        }
+    }
+    // The frames reached each state at least once, so every field was compared set.
+    auto any = [&](auto pred) { return std::any_of(got.begin(), got.end(), pred); };
+    EXPECT_TRUE(any([](const Response& r) { return r.dragged && r.drag_started; }));
+    EXPECT_TRUE(any([](const Response& r) { return r.drag_stopped && r.interact_pointer_pos; }));
+    EXPECT_TRUE(any([](const Response& r) { return r.clicked() && r.is_pointer_button_down_on == false; }));
+    EXPECT_TRUE(any([](const Response& r) { return r.highlighted && r.hovered && r.contains_pointer; }));
+    EXPECT_TRUE(any([](const Response& r) { return r.drag_delta_ != Vec2::zero(); }));
+    EXPECT_FALSE(s.ctx->read_response(Id::from_str("never made")));
 }
 
 TEST(Context, DisabledWidgetIgnoresClicksAndIsDimmed) {
