@@ -166,11 +166,10 @@ bool Context::dragging_something_else(Id id) const {
     return !d.is_null() && d != id;
 }
 
-Response Context::create_widget(WidgetRect w) {
-    if (!w.enabled) w.sense = Sense::hover();
-    this_widgets_.push_back(w);
-    Response r;
-    r.ctx = this;
+namespace {
+
+// What a response takes from its widget's rectangle record as it is.
+inline void take_widget(Response& r, const WidgetRect& w) {
     r.id = w.id;
     r.parent_id = w.parent_id;
     r.layer = w.layer;
@@ -178,6 +177,16 @@ Response Context::create_widget(WidgetRect w) {
     r.interact_rect = w.interact_rect;
     r.sense = w.sense;
     r.enabled = w.enabled;
+}
+
+}  // namespace
+
+Response Context::create_widget(WidgetRect w) {
+    if (!w.enabled) w.sense = Sense::hover();
+    this_widgets_.push_back(w);
+    Response r;
+    r.ctx = this;
+    take_widget(r, w);
     r.highlighted = is_highlighted(w.id);
     const InteractionState& it = memory_.interaction;
     const PointerState& p = input_.pointer;
@@ -226,13 +235,7 @@ Response Context::create_widget(WidgetRect w) {
 Response Context::rebuild(const WidgetRect& w, const Outcome& o) const {
     Response r;
     r.ctx = const_cast<Context*>(this);  // a response may query and change its context's focus
-    r.id = w.id;
-    r.parent_id = w.parent_id;
-    r.layer = w.layer;
-    r.rect = w.rect;
-    r.interact_rect = w.interact_rect;
-    r.sense = w.sense;
-    r.enabled = w.enabled;
+    take_widget(r, w);
     const unsigned f = o.flags;
     r.contains_pointer = f & Outcome::kContainsPointer;
     r.hovered = f & Outcome::kHovered;
