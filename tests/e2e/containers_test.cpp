@@ -16,9 +16,11 @@
 namespace velko::e2e {
 namespace {
 
+// Frame numbers count from the hooks, whatever the machine's load, at a 60 Hz game's pace.
 RunOptions frames(std::vector<std::wstring> args) {
     RunOptions o;
-    o.args = std::move(args);
+    o.args = {L"--wait-for-hooks", L"--frame-ms", L"16"};
+    o.args.insert(o.args.end(), args.begin(), args.end());
     return o;
 }
 
