@@ -46,7 +46,10 @@ static void VELKO_CALL note_rows(const VelkoRegionView* view, const VelkoRowRang
     for (uint32_t i = rows->first; i < rows->end; ++i) {
         VelkoIdRect cell;
         t->allocate_space(&cell, t, view->region, log->cell_w, log->cell_h);
-        if (i - rows->first < PLUGIN_MAX_CELLS) log->cell_rects[i - rows->first] = cell.rect;
+        if (i - rows->first < PLUGIN_MAX_CELLS) {
+            log->cell_rects[i - rows->first] = cell.rect;
+            log->cell_ids[i - rows->first] = cell.id;
+        }
     }
 }
 

@@ -26,7 +26,8 @@ typedef struct ContentLog {
     int cells;              /* allocations to make, each cell_w by cell_h (a row call: one per row) */
     float cell_w, cell_h;
     VelkoRect cell_rects[PLUGIN_MAX_CELLS];
-    struct ContentLog* nested; /* set: a group is opened inside, noting into it */
+    VelkoId cell_ids[PLUGIN_MAX_CELLS]; /* a row call: of the visible rows' cells, first row first */
+    struct ContentLog* nested;          /* set: a group is opened inside, noting into it */
 } ContentLog;
 
 /* Every optional field absent, flags and sizes as a plug-in author starts them. */

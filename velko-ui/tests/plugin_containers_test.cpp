@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "gui/containers.hpp"
@@ -904,6 +906,43 @@ TEST_F(Plugin, RowsAreCalledBackOnlyWhileVisible) {
                 << c.what;
         }
     }
+}
+
+// A widget keeps its state by its automatic id: a row's cell gets the same id whichever rows are visible.
+TEST_F(Plugin, ARowsCellKeepsItsIdWhereverTheAreaIsScrolled) {
+    const float spacing = gui::Style{}.spacing.item_spacing.y;
+    const float pitch = 21.0f;
+    auto visible = [&](float offset) {
+        Script fresh;
+        script = std::move(fresh);
+        ContentLog log{};
+        log.cell_w = 100;
+        for (int i = 0; i < 3; ++i)
+            pass({}, [&](const VelkoRegionView& v) {
+                VelkoScrollAreaSettings s = plugin_scroll_defaults();
+                s.shrink_y = 0;
+                s.offset_y.tag = VELKO_PRESENT;
+                s.offset_y.value = offset;
+                (void)plugin_scroll_rows(&v, &s, pitch - spacing, 1000, &log, nullptr);
+            });
+        std::map<std::uint32_t, std::uint64_t> ids;  // by row
+        for (std::uint32_t row = log.first; row < log.end && row - log.first < PLUGIN_MAX_CELLS; ++row)
+            ids[row] = log.cell_ids[row - log.first].value;
+        return ids;
+    };
+    const auto top = visible(0), down = visible(5 * pitch);
+    ASSERT_EQ(top.begin()->first, 0u);
+    ASSERT_EQ(down.begin()->first, 5u);
+    std::set<std::uint64_t> distinct;
+    for (const auto& [row, id] : top) distinct.insert(id);
+    EXPECT_EQ(distinct.size(), top.size()) << "every row's cell has an id of its own";
+    int shared = 0;
+    for (const auto& [row, id] : down) {
+        if (!top.contains(row)) continue;
+        ++shared;
+        EXPECT_EQ(id, top.at(row)) << "row " << row;
+    }
+    EXPECT_GE(shared, 5);
 }
 
 TEST_F(Plugin, ScrollAreaSticksToTheEndItIsToldWhileTheContentGrows) {
