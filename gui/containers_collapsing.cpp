@@ -38,7 +38,7 @@ CollapsingHeader::Output CollapsingHeader::show(Ui& ui, const std::function<void
         resp.mark_changed();
     }
     if (open) is_open = *open;  // forced: clicks change nothing
-    ctx.memory().data.get_or_insert<CollapsingState>(id).open = is_open;
+    st.open = is_open;          // still the stored state: the map keeps its values in place
     // At the pace of the region's own style: a region that turns animations off opens at once.
     out.openness = ctx.animate_bool_with_time(id, is_open, ui.style().animation_time);
     out.header = resp;
@@ -73,11 +73,13 @@ CollapsingHeader::Output CollapsingHeader::show(Ui& ui, const std::function<void
             body(b);
             out.body_ran = true;
         };
-        UiBuilder bb;
-        bb.id = id.with("body");
-        Response br = indent_body ? ui.push_id(id.value(), [&](Ui& s) { s.indent(run); }).response
-                                  : ui.scope_builder(bb, run).response;
-        out.body = br;
+        if (indent_body) {
+            out.body = ui.push_id(id.value(), [&](Ui& s) { s.indent(run); }).response;
+        } else {
+            UiBuilder bb;
+            bb.id = id.with("body");
+            out.body = ui.scope_builder(bb, run).response;
+        }
     }
     return out;
 }

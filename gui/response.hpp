@@ -13,7 +13,8 @@ namespace velko::gui {
 
 class Context;
 
-struct Sense {
+// Four bytes: passed by value as one register word, built without a round trip through the stack.
+struct alignas(4) Sense {
     bool click = false;
     bool drag = false;
     bool focusable = false;

@@ -12,6 +12,10 @@ namespace velko::gui {
 
 namespace {
 
+// Constant: a temporary style would build and free its name on every widget.
+constinit const TextStyle kBodyStyle{TextStyle::Kind::Body, {}};
+constinit const TextStyle kButtonStyle{TextStyle::Kind::Button, {}};
+
 const WidgetVisuals& visuals_for(const Ui& ui, const Response& r) {
     return ui.style().interact_visuals(r.enabled, r.is_active(), r.hovered || r.highlighted);
 }
@@ -126,16 +130,16 @@ LayoutJob RichText::into_layout_job(const Style& style, const TextStyle& fallbac
 
 // ---------------------------------------------------------------- labels
 
-Response label(Ui& ui, RichText text, const LabelOptions& o) {
+Response label(Ui& ui, const RichText& text, const LabelOptions& o) {
     const TextWrapMode mode = o.wrap_mode.value_or(ui.wrap_mode());
     const float wrap_width = ui.layout().main_wrap && ui.layout().is_horizontal() ? ui.max_rect().width()
                                                                                   : ui.available_size_before_wrap().x;
     std::shared_ptr<const Galley> galley;
     if (o.halign == Align::Min) {
-        galley = layout_widget_text(ui, text, TextStyle::body(), mode, wrap_width);
+        galley = layout_widget_text(ui, text, kBodyStyle, mode, wrap_width);
     } else {
         // Rows aligned within the wrap width: the full job, which carries the alignment.
-        LayoutJob job = text.into_layout_job(ui.style(), TextStyle::body(), ui.text_valign());
+        LayoutJob job = text.into_layout_job(ui.style(), kBodyStyle, ui.text_valign());
         if (mode == TextWrapMode::Wrap)
             job.wrap = TextWrapping::wrap_at_width(std::max(wrap_width, 0.0f));
         else if (mode == TextWrapMode::Truncate)
@@ -189,36 +193,34 @@ Response label(Ui& ui, RichText text, const LabelOptions& o) {
     ui.paint_text(origin, std::move(galley), text_color_for(ui, v));
     if (elided && o.show_tooltip_when_elided) {
         // A cut text shows all of itself when hovered.
-        RichText full = text;
-        hover_tooltip_text(resp, std::move(full));
+        hover_tooltip_text(resp, text);
     }
     return resp;
 }
 
 Response heading(Ui& ui, RichText text) {
     text.heading();
-    return label(ui, std::move(text));
+    return label(ui, text);
 }
 
 Response colored_label(Ui& ui, Color32 color, RichText text) {
     text.color = color;
-    return label(ui, std::move(text));
+    return label(ui, text);
 }
 
 Response weak_label(Ui& ui, RichText text) {
     text.weak = true;
-    return label(ui, std::move(text));
+    return label(ui, text);
 }
 
 // ---------------------------------------------------------------- buttons
 
-Response button(Ui& ui, RichText text, const ButtonOptions& o) {
+Response button(Ui& ui, const RichText& text, const ButtonOptions& o) {
     const Spacing& sp = ui.spacing();
     Vec2 pad = sp.button_padding;
     if (o.small) pad.y = 0.0f;
     const TextWrapMode mode = o.wrap_mode.value_or(ui.wrap_mode());
-    auto galley =
-        layout_widget_text(ui, text, TextStyle::button(), mode, ui.available_size_before_wrap().x - 2 * pad.x);
+    auto galley = layout_widget_text(ui, text, kButtonStyle, mode, ui.available_size_before_wrap().x - 2 * pad.x);
     Vec2 desired = galley->size() + pad * 2.0f;
     if (!o.small) desired.y = std::max(desired.y, sp.interact_size.y);
     desired = desired.max(o.min_size);
@@ -252,14 +254,14 @@ Response button(Ui& ui, RichText text, const ButtonOptions& o) {
 Response small_button(Ui& ui, RichText text) {
     ButtonOptions o;
     o.small = true;
-    return button(ui, std::move(text), o);
+    return button(ui, text, o);
 }
 
 Response selectable_label(Ui& ui, bool selected, RichText text) {
     ButtonOptions o;
     o.selected = selected;
     o.frame = false;
-    return button(ui, std::move(text), o);
+    return button(ui, text, o);
 }
 
 Response toggle_value(Ui& ui, bool& value, RichText text) {
@@ -274,21 +276,22 @@ Response toggle_value(Ui& ui, bool& value, RichText text) {
 namespace {
 
 // Box or circle left of an optional text; the common shape of check boxes and radio buttons.
-std::pair<Rect, Response> icon_and_text(Ui& ui, const RichText& text, std::shared_ptr<const Galley>& galley,
-                                        Rect& icon) {
+// The widget's rectangle is the response's.
+Response icon_and_text(Ui& ui, const RichText& text, std::shared_ptr<const Galley>& galley, Rect& icon) {
     const Spacing& sp = ui.spacing();
     Vec2 desired(sp.icon_width, 0.0f);
     if (!text.empty()) {
-        galley = layout_widget_text(ui, text, TextStyle::button(), ui.wrap_mode(),
+        galley = layout_widget_text(ui, text, kButtonStyle, ui.wrap_mode(),
                                     ui.available_size_before_wrap().x - sp.icon_width - sp.icon_spacing);
         desired.x += sp.icon_spacing + galley->size().x;
         desired.y = galley->size().y;
     }
     desired = desired.max(Vec2::splat(sp.interact_size.y));
     if (text.empty()) desired.x = std::max(sp.icon_width, sp.interact_size.y);
-    auto [rect, resp] = ui.allocate_exact_size(desired, Sense::click_only());
+    Response resp = ui.allocate_exact_size(desired, Sense::click_only()).second;
+    const Rect& rect = resp.rect;
     icon = Rect::from_min_size({rect.min.x, rect.center().y - sp.icon_width * 0.5f}, Vec2::splat(sp.icon_width));
-    return {rect, resp};
+    return resp;
 }
 
 }  // namespace
@@ -296,7 +299,8 @@ std::pair<Rect, Response> icon_and_text(Ui& ui, const RichText& text, std::share
 Response checkbox(Ui& ui, bool& checked, RichText text, bool indeterminate) {
     std::shared_ptr<const Galley> galley;
     Rect icon;
-    auto [rect, resp] = icon_and_text(ui, text, galley, icon);
+    Response resp = icon_and_text(ui, text, galley, icon);
+    const Rect rect = resp.rect;
     if (resp.clicked()) {
         checked = !checked;
         resp.mark_changed();
@@ -326,7 +330,8 @@ Response checkbox(Ui& ui, bool& checked, RichText text, bool indeterminate) {
 Response radio(Ui& ui, bool selected, RichText text) {
     std::shared_ptr<const Galley> galley;
     Rect icon;
-    auto [rect, resp] = icon_and_text(ui, text, galley, icon);
+    Response resp = icon_and_text(ui, text, galley, icon);
+    const Rect rect = resp.rect;
     if (!ui.is_rect_visible(rect)) return resp;
     const WidgetVisuals& v = visuals_for(ui, resp);
     const float r = icon.width() * 0.5f;
@@ -341,7 +346,7 @@ Response radio(Ui& ui, bool selected, RichText text) {
 }
 
 Response link(Ui& ui, RichText text) {
-    auto galley = layout_widget_text(ui, text, TextStyle::body(), ui.wrap_mode(), ui.available_size_before_wrap().x);
+    auto galley = layout_widget_text(ui, text, kBodyStyle, ui.wrap_mode(), ui.available_size_before_wrap().x);
     auto [rect, resp] = ui.allocate_exact_size(galley->size(), Sense::click_only());
     if (resp.hovered) ui.ctx().set_cursor_icon(CursorIcon::PointingHand);
     if (!ui.is_rect_visible(rect)) return resp;
@@ -420,7 +425,7 @@ Response progress_bar(Ui& ui, float progress, const ProgressBarOptions& o) {
         const std::string t = o.text == ProgressBarOptions::Text::Percentage
                                   ? std::to_string(int(std::floor(p * 100.0f))) + "%"
                                   : o.custom_text;
-        auto g = layout_widget_text(ui, RichText(t), TextStyle::button(), TextWrapMode::Truncate, rect.width());
+        auto g = layout_widget_text(ui, RichText(t), kButtonStyle, TextWrapMode::Truncate, rect.width());
         paint_galley_at(ui, {rect.min.x + 4.0f, rect.center().y - g->size().y * 0.5f}, g, v.text_color());
     }
     return resp;
@@ -472,7 +477,7 @@ Response image(Ui& ui, const ImageSource& source, const ImageOptions& o) {
     if (poll.is_failed()) natural = Vec2::splat(ui.spacing().interact_size.y);
     std::shared_ptr<const Galley> alt;
     if (poll.is_failed() && !o.alt_text.empty()) {
-        alt = layout_widget_text(ui, RichText(o.alt_text).make_weak(), TextStyle::body(), TextWrapMode::Wrap,
+        alt = layout_widget_text(ui, RichText(o.alt_text).make_weak(), kBodyStyle, TextWrapMode::Wrap,
                                  ui.available_size_before_wrap().x);
         natural = natural.max(alt->size());
     }
@@ -510,7 +515,7 @@ Response image(Ui& ui, const ImageSource& source, const ImageOptions& o) {
     } else if (alt) {
         paint_galley_at(ui, rect.center() - alt->size() * 0.5f, alt, ui.visuals().weak_text());
     } else {
-        auto g = layout_widget_text(ui, RichText("\u26A0"), TextStyle::body(), TextWrapMode::Extend, kInf);
+        auto g = layout_widget_text(ui, RichText("\u26A0"), kBodyStyle, TextWrapMode::Extend, kInf);
         paint_galley_at(ui, rect.center() - g->size() * 0.5f, g, ui.visuals().error_fg_color);
     }
     return resp;

@@ -82,7 +82,7 @@ struct LabelOptions {
     Align halign = Align::Min;
     bool show_tooltip_when_elided = true;  // a cut text shows all of itself when hovered
 };
-Response label(Ui& ui, RichText text, const LabelOptions& o = {});
+Response label(Ui& ui, const RichText& text, const LabelOptions& o = {});
 Response heading(Ui& ui, RichText text);
 Response colored_label(Ui& ui, Color32 color, RichText text);
 Response weak_label(Ui& ui, RichText text);
@@ -98,7 +98,7 @@ struct ButtonOptions {
     std::optional<TextWrapMode> wrap_mode{};
     Sense sense = Sense::click_only();
 };
-Response button(Ui& ui, RichText text, const ButtonOptions& o = {});
+Response button(Ui& ui, const RichText& text, const ButtonOptions& o = {});
 Response small_button(Ui& ui, RichText text);
 
 // A check box; without text it is just the box. A click flips `checked` and marks the response changed.

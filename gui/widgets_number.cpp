@@ -185,10 +185,7 @@ Response drag_value(Ui& ui, double& value, const DragValueOptions& o) {
     if (o.clamp_existing_to_range && !std::isnan(value)) value = std::clamp(value, lo, hi);
     auto text_of = [&](double v) { return o.format ? format_in_base(v, *o.format) : format_number(v, decimals); };
     auto accept = [&](double v) { return std::clamp(o.integer ? std::round(v) : v, lo, hi); };
-    auto changed = [&](Response r) {
-        r.changed = !(value == old) && !(std::isnan(value) && std::isnan(old));
-        return r;
-    };
+    auto mark_changed = [&](Response& r) { r.changed = !(value == old) && !(std::isnan(value) && std::isnan(old)); };
 
     const Id id = ui.next_auto_id();
     if (DragEdit* edit = ctx.memory().data.get<DragEdit>(id)) {
@@ -209,7 +206,8 @@ Response drag_value(Ui& ui, double& value, const DragValueOptions& o) {
             if (parsed) value = accept(*parsed);
         }
         if (done) ctx.memory().data.remove<DragEdit>(id);
-        return changed(r);
+        mark_changed(r);
+        return r;
     }
 
     ButtonOptions bo;
@@ -220,7 +218,7 @@ Response drag_value(Ui& ui, double& value, const DragValueOptions& o) {
     if (!o.prefix.empty() || !o.suffix.empty()) shown = o.prefix + shown + o.suffix;
     RichText text(std::move(shown));
     text.text_style = ui.style().drag_value_text_style;
-    Response r = button(ui, std::move(text), bo);
+    Response r = button(ui, text, bo);
     if (r.hovered || r.dragged) ctx.set_cursor_icon(CursorIcon::ResizeHorizontal);
     if (r.drag_started) ctx.memory().data.insert(r.id, DragState{value});
     if (r.dragged) {
@@ -252,7 +250,8 @@ Response drag_value(Ui& ui, double& value, const DragValueOptions& o) {
             value = accept(round_to_decimals(value + step * (up - down), decimals));
         }
     }
-    return changed(r);
+    mark_changed(r);
+    return r;
 }
 
 namespace {
@@ -423,7 +422,8 @@ Response slider(Ui& ui, double& value, const SliderOptions& o) {
     const double hi = std::isnan(o.min) || std::isnan(o.max) ? 0.0 : std::max(o.min, o.max);
     const double old = value;
     if (o.clamping == SliderClamping::Always && !std::isnan(value)) value = std::clamp(value, lo, hi);
-    auto inner = ui.horizontal([&](Ui& row) {
+    Response out;  // the rail's, with the number's
+    ui.horizontal([&](Ui& row) {
         const Spacing& sp = row.spacing();
         const Vec2 size =
             o.vertical ? Vec2(sp.interact_size.y, sp.slider_width) : Vec2(sp.slider_width, sp.interact_size.y);
@@ -504,9 +504,11 @@ Response slider(Ui& ui, double& value, const SliderOptions& o) {
             d.max_decimals = o.integer ? std::optional<int>(0) : o.max_decimals;
             d.format = o.format;
             double shown = value;
-            Response vr = drag_value(row, shown, d);
+            const Response vr = drag_value(row, shown, d);
             if (vr.changed) value = o.integer ? std::round(shown) : shown;
-            resp = resp.union_with(vr);
+            out = resp.union_with(vr);
+        } else {
+            out = resp;
         }
         if (!o.text.empty()) {
             LabelOptions lo_;
@@ -514,11 +516,9 @@ Response slider(Ui& ui, double& value, const SliderOptions& o) {
             lo_.selectable = false;
             label(row, o.text, lo_);
         }
-        return resp;
     });
-    Response r = inner.inner;
-    r.changed = !(value == old) && !(std::isnan(value) && std::isnan(old));
-    return r;
+    out.changed = !(value == old) && !(std::isnan(value) && std::isnan(old));
+    return out;
 }
 
 }  // namespace velko::gui
