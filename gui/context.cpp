@@ -181,57 +181,6 @@ inline void take_widget(Response& r, const WidgetRect& w) {
 
 }  // namespace
 
-Response Context::create_widget(WidgetRect w) {
-    if (!w.enabled) w.sense = Sense::hover();
-    this_widgets_.push_back(w);
-    Response r;
-    r.ctx = this;
-    take_widget(r, w);
-    r.highlighted = is_highlighted(w.id);
-    const InteractionState& it = memory_.interaction;
-    const PointerState& p = input_.pointer;
-    const auto pos = p.latest_pos();
-    r.contains_pointer = pos && w.interact_rect.contains(*pos) && top_layer_ && *top_layer_ == w.layer;
-    const bool busy_elsewhere = (!it.dragged_id.is_null() && it.dragged_id != w.id) ||
-                                (!it.potential_click_id.is_null() && it.potential_click_id != w.id &&
-                                 it.dragged_id.is_null() && it.potential_drag_id != w.id && p.any_down());
-    if (w.sense.interactive())
-        r.hovered = !busy_elsewhere && ((w.sense.click && hit_click_ == w.id) || (w.sense.drag && hit_drag_ == w.id));
-    else
-        r.hovered = r.contains_pointer && !busy_elsewhere;
-
-    const bool pressed_on = w.id == it.potential_click_id || w.id == it.potential_drag_id;
-    r.is_pointer_button_down_on = w.sense.interactive() && pressed_on && p.any_down();
-    if (w.sense.click && w.id == it.potential_click_id && pos && w.interact_rect.contains(*pos)) {
-        for (std::size_t b = 0; b < kPointerButtonCount; ++b)
-            r.clicks[b] = std::uint8_t(std::clamp(p.click_count(PointerButton(b)), 0, 3));
-    }
-    if (w.sense.drag) {
-        r.dragged = it.dragged_id == w.id;
-        r.drag_started = r.dragged && it.drag_started_this_pass;
-        r.drag_stopped = it.drag_stopped_id == w.id;
-    }
-    r.drag_delta_ = p.delta();
-    if (r.dragged || r.is_pointer_button_down_on || r.clicked() || r.drag_stopped)
-        r.interact_pointer_pos = p.interact_pos();
-    if (r.dragged) r.hovered = true;
-    if (w.sense.click && w.enabled && has_focus(w.id) &&
-        (input_.key_pressed(Key::Enter) || input_.key_pressed(Key::Space)))
-        r.fake_primary_click = true;
-    Outcome o;
-    o.flags = std::uint16_t(
-        (r.contains_pointer ? Outcome::kContainsPointer : 0u) | (r.hovered ? Outcome::kHovered : 0u) |
-        (r.highlighted ? Outcome::kHighlighted : 0u) | (r.fake_primary_click ? Outcome::kFakePrimaryClick : 0u) |
-        (r.drag_started ? Outcome::kDragStarted : 0u) | (r.dragged ? Outcome::kDragged : 0u) |
-        (r.drag_stopped ? Outcome::kDragStopped : 0u) | (r.is_pointer_button_down_on ? Outcome::kPointerDownOn : 0u) |
-        (r.interact_pointer_pos ? Outcome::kInteractPos : 0u));
-    o.clicks = r.clicks;
-    o.drag_delta = r.drag_delta_;
-    if (r.interact_pointer_pos) o.interact_pos = *r.interact_pointer_pos;
-    this_outcomes_.push_back(o);
-    return r;
-}
-
 Response Context::rebuild(const WidgetRect& w, const Outcome& o) const {
     Response r;
     r.ctx = const_cast<Context*>(this);  // a response may query and change its context's focus

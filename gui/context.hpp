@@ -7,6 +7,8 @@
 // holds a reference, so a replaced context stays readable until it is let go.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -133,7 +135,9 @@ public:
 
     // ---- widgets and interaction
     // Registers a widget for this pass and works out what the pointer did with it.
-    Response create_widget(WidgetRect w);
+    Response create_widget(const WidgetRect& w) {
+        return register_widget(w.id, w.layer, w.rect, w.interact_rect, w.sense, w.enabled, w.parent_id);
+    }
     // The widget's response of this pass, else of the previous one.
     std::optional<Response> read_response(Id id) const;
     // Marks a widget highlighted; it is drawn so in this pass and the next.
@@ -187,6 +191,8 @@ public:
     bool is_sizing_pass_for(Id area) const;
 
 private:
+    Response register_widget(Id id, LayerId layer, Rect rect, Rect interact_rect, Sense sense, bool enabled,
+                             Id parent_id);
     bool is_highlighted_slow(Id id) const;
     void hit_test();
     void handle_focus_keys();
@@ -235,5 +241,84 @@ private:
     bool in_pass_ = false;
     mutable std::weak_ptr<Context> successor_;
 };
+
+// Inline, so that a region placing a widget keeps the record's fields and the
+// response's values in registers up to where they are stored.
+inline Response Context::register_widget(Id id, LayerId layer, Rect rect, Rect interact_rect, Sense sense, bool enabled,
+                                         Id parent_id) {
+    if (!enabled) sense = Sense::hover();
+    this_widgets_.emplace_back(id, layer, rect, interact_rect, sense, enabled, parent_id);
+    const InteractionState& it = memory_.interaction;
+    const PointerState& p = input_.pointer;
+    const auto pos = p.latest_pos();
+    const bool contains_pointer = pos && interact_rect.contains(*pos) && top_layer_ && *top_layer_ == layer;
+    const bool busy_elsewhere = (!it.dragged_id.is_null() && it.dragged_id != id) ||
+                                (!it.potential_click_id.is_null() && it.potential_click_id != id &&
+                                 it.dragged_id.is_null() && it.potential_drag_id != id && p.any_down());
+    bool hovered;
+    if (sense.interactive())
+        hovered = !busy_elsewhere && ((sense.click && hit_click_ == id) || (sense.drag && hit_drag_ == id));
+    else
+        hovered = contains_pointer && !busy_elsewhere;
+
+    const bool pressed_on = id == it.potential_click_id || id == it.potential_drag_id;
+    const bool down_on = sense.interactive() && pressed_on && p.any_down();
+    std::array<std::uint8_t, kPointerButtonCount> clicks{};
+    if (sense.click && id == it.potential_click_id && pos && interact_rect.contains(*pos)) {
+        for (std::size_t b = 0; b < kPointerButtonCount; ++b)
+            clicks[b] = std::uint8_t(std::clamp(p.click_count(PointerButton(b)), 0, 3));
+    }
+    bool dragged = false, drag_started = false, drag_stopped = false;
+    if (sense.drag) {
+        dragged = it.dragged_id == id;
+        drag_started = dragged && it.drag_started_this_pass;
+        drag_stopped = it.drag_stopped_id == id;
+    }
+    // A click by key (below) brings no pointer position.
+    const std::optional<Pos2> interact_pos =
+        dragged || down_on || clicks[0] > 0 || drag_stopped ? p.interact_pos() : std::nullopt;
+    const bool fake_click =
+        sense.click && enabled && has_focus(id) && (input_.key_pressed(Key::Enter) || input_.key_pressed(Key::Space));
+    if (dragged) hovered = true;
+    const bool highlighted = is_highlighted(id);
+    const Vec2 delta = p.delta();
+
+    Outcome& o = this_outcomes_.emplace_back();
+    o.flags =
+        std::uint16_t((contains_pointer ? Outcome::kContainsPointer : 0u) | (hovered ? Outcome::kHovered : 0u) |
+                      (highlighted ? Outcome::kHighlighted : 0u) | (fake_click ? Outcome::kFakePrimaryClick : 0u) |
+                      (drag_started ? Outcome::kDragStarted : 0u) | (dragged ? Outcome::kDragged : 0u) |
+                      (drag_stopped ? Outcome::kDragStopped : 0u) | (down_on ? Outcome::kPointerDownOn : 0u) |
+                      (interact_pos ? Outcome::kInteractPos : 0u));
+    o.clicks = clicks;
+    o.drag_delta = delta;
+
+    // Written field by field from the values at hand: nothing is read back
+    // from memory just written in smaller pieces.
+    Response r;
+    r.ctx = this;
+    r.layer = layer;
+    r.id = id;
+    r.parent_id = parent_id;
+    r.rect = rect;
+    r.interact_rect = interact_rect;
+    r.sense = sense;
+    r.enabled = enabled;
+    if (interact_pos) {
+        o.interact_pos = *interact_pos;
+        r.interact_pointer_pos.emplace(*interact_pos);
+    }
+    r.contains_pointer = contains_pointer;
+    r.hovered = hovered;
+    r.highlighted = highlighted;
+    r.clicks = clicks;
+    r.fake_primary_click = fake_click;
+    r.drag_started = drag_started;
+    r.dragged = dragged;
+    r.drag_stopped = drag_stopped;
+    r.is_pointer_button_down_on = down_on;
+    r.drag_delta_ = delta;
+    return r;
+}
 
 }  // namespace velko::gui

@@ -69,16 +69,29 @@ namespace {
 // All four coordinates finite, tested at once (every placed item is checked).
 bool finite4(const Rect& r) {
     using F4 = detail::Float4;
-    using I4 = detail::Int4;
-    I4 bits = std::bit_cast<I4>(r);
-    bits &= 0x7fffffff;
-    const I4 ok = std::bit_cast<F4>(bits) <= std::numeric_limits<float>::max();  // false for NaN too
-    return (ok[0] & ok[1] & ok[2] & ok[3]) != 0;
+    const F4 v = std::bit_cast<F4>(r);
+    // x - x is 0 for a finite x, NaN for NaN and the infinities.
+    const detail::Int4 ok = (v - v) == F4{};
+    struct Halves {
+        std::uint64_t lo, hi;
+    };
+    const auto h = std::bit_cast<Halves>(ok);
+    return (h.lo & h.hi) == ~std::uint64_t(0);
 }
 
 // Sizes from outside may be NaN, infinite or negative: such an axis gets no size.
 Vec2 sane_size(Vec2 v) {
     return {std::isfinite(v.x) && v.x > 0.0f ? v.x : 0.0f, std::isfinite(v.y) && v.y > 0.0f ? v.y : 0.0f};
+}
+
+// The child's size made sane (lanes 0 and 1, as sane_size does) and the item
+// spacing (lanes 2 and 3, as it is), both rounded in one step.
+detail::Float4 sized_with_spacing(Vec2 child, Vec2 item_spacing) {
+    using F4 = detail::Float4;
+    using I4 = detail::Int4;
+    const F4 v{child.x, child.y, item_spacing.x, item_spacing.y};
+    const I4 keep = ((v > 0.0f) & (v <= std::numeric_limits<float>::max())) | I4{0, 0, -1, -1};
+    return detail::round_ui4(keep ? v : F4{});
 }
 
 }  // namespace
@@ -139,33 +152,41 @@ Rect Placer::widget_in(Vec2 child, const Rect& frame) const {
 }
 
 [[gnu::flatten]] std::pair<Rect, Rect> Placer::allocate(Vec2 child_size, Vec2 item_spacing) {
-    // Sized once for both steps.
-    const Vec2 child = round_ui(sane_size(child_size));
+    // Sized, and the spacing rounded, once for all three steps.
+    const detail::Float4 cs = sized_with_spacing(child_size, item_spacing);
+    const Vec2 child(cs[0], cs[1]);
+    const Vec2 sp(cs[2], cs[3]);
+    Rect frame, widget;
     if (!grid && layout.main_dir == Direction::TopDown && !layout.main_wrap && !layout.main_justify &&
         !layout.cross_justify && layout.cross_align == Align::Min) {
         // The common column (what frame_for and widget_in give for it, without
         // their general alignment): the item at the cursor, one below the other.
-        const Rect frame = round_ui(Rect::from_min_size(cursor.min, child));
-        const Rect widget =
-            layout.main_align == Align::Min ? round_ui(Rect::from_min_size(frame.min, child)) : widget_in(child, frame);
-        advance_after_rects(frame, widget, item_spacing);
-        return {frame, widget};
+        frame = round_ui(Rect::from_min_size(cursor.min, child));
+        if (layout.main_align != Align::Min)
+            widget = widget_in(child, frame);
+        else if (frame.min == cursor.min)
+            widget = frame;  // the same rounding of the same rectangle
+        else
+            widget = round_ui(Rect::from_min_size(frame.min, child));
+    } else {
+        frame = frame_for(child, item_spacing);
+        widget = widget_in(child, frame);
     }
-    const Rect frame = frame_for(child, item_spacing);
-    const Rect widget = widget_in(child, frame);
-    advance_after_rects(frame, widget, item_spacing);
+    advance(frame, widget, sp);
     return {frame, widget};
 }
 
 [[gnu::flatten]] void Placer::advance_after_rects(const Rect& frame, const Rect& widget_rect, Vec2 item_spacing) {
-    (void)widget_rect;
+    advance(frame, widget_rect, round_ui(item_spacing));
+}
+
+void Placer::advance(const Rect& frame, const Rect& widget_rect, Vec2 sp) {
     if (!finite4(frame)) return;  // a broken rectangle must not break the rest of the region
     if (grid) {
         grid->advance(widget_rect.is_finite() ? widget_rect : frame);
         expand_to_include_rect(frame);
         return;
     }
-    const Vec2 sp = round_ui(item_spacing);
     Rect& c = cursor;
     switch (layout.main_dir) {
         case Direction::LeftToRight:

@@ -182,6 +182,8 @@ private:
     // The same with the child's size already made sane and rounded.
     Rect frame_for(Vec2 child, Vec2 item_spacing) const;
     Rect widget_in(Vec2 child, const Rect& frame) const;
+    // advance_after_rects with the item spacing already rounded.
+    void advance(const Rect& frame, const Rect& widget_rect, Vec2 sp);
     // expand_to_include_rect of a rectangle known to hold no NaN.
     void grow_to_include(const Rect& r);
 };

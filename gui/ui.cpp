@@ -148,14 +148,14 @@ Response Ui::allocate_response(Vec2 desired, Sense sense) {
     return interact(rect, id, sense);
 }
 
-[[gnu::flatten]] std::pair<Rect, Response> Ui::allocate_exact_size(Vec2 desired, Sense sense) {
+[[gnu::flatten]] RectResponse Ui::allocate_exact_size(Vec2 desired, Sense sense) {
     auto [id, space] = allocate_space(desired);
     const Rect rect =
         round_ui(Align2{layout().horizontal_align(), layout().vertical_align()}.align_size_within_rect(desired, space));
     return {rect, interact(rect, id, sense)};
 }
 
-[[gnu::flatten]] std::pair<Rect, Response> Ui::allocate_at_least(Vec2 desired, Sense sense) {
+[[gnu::flatten]] RectResponse Ui::allocate_at_least(Vec2 desired, Sense sense) {
     auto [id, space] = allocate_space(desired);
     return {space, interact(space, id, sense)};
 }

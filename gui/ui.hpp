@@ -37,6 +37,13 @@ struct UiBuilder {
     GridLayout* grid = nullptr;  // a grid's region: its items become the grid's cells
 };
 
+// A widget's rectangle with its response, one object: the response is built
+// where the caller keeps it, not copied there.
+struct RectResponse {
+    Rect rect;
+    Response response;
+};
+
 template <class R>
 struct InnerResponse {
     R inner;
@@ -186,9 +193,9 @@ public:
     std::pair<Id, Rect> allocate_space(Vec2 desired);
     Response allocate_response(Vec2 desired, Sense sense);
     // The rect is `desired` aligned inside the space given; the response covers it.
-    std::pair<Rect, Response> allocate_exact_size(Vec2 desired, Sense sense);
+    RectResponse allocate_exact_size(Vec2 desired, Sense sense);
     // The whole space given, at least `desired`.
-    std::pair<Rect, Response> allocate_at_least(Vec2 desired, Sense sense);
+    RectResponse allocate_at_least(Vec2 desired, Sense sense);
     Response allocate_rect(const Rect& r, Sense sense);
     Response interact(const Rect& r, Id id, Sense sense);
     // The region's own response over what it used so far.

@@ -101,7 +101,8 @@ TEST(Layout, WrappingTable) {
 }
 
 // allocate is next_frame, align_within_frame and advance_after_rects in one
-// step: the same rectangles and the same cursor, off the 1/32 grid too.
+// step: the same rectangles and the same cursor, off the 1/32 grid too, and
+// on it (where it takes the item's rectangle from its frame), from -0 as well.
 TEST(Layout, AllocateAgreesWithThePlacementSteps) {
     const std::vector<Vec2> sizes = {{20.3f, 10.01f}, {0.0f, 0.0f}, {kNaN, 7.0f}, {130.0f, 12.5f}, {-4.0f, 3.3f}};
     const Vec2 sp{5.01f, 3.3f};
@@ -117,7 +118,8 @@ TEST(Layout, AllocateAgreesWithThePlacementSteps) {
         Layout::right_to_left(Align::Min).with_main_wrap(true),
         Layout::centered_and_justified(Direction::TopDown),
     };
-    for (const Rect& area : {R(0.3f, 0.7f, 100.45f, 40.2f), R(-50.51f, -20.49f, 10.0f, 5.0f)}) {
+    for (const Rect& area :
+         {R(0.3f, 0.7f, 100.45f, 40.2f), R(-50.51f, -20.49f, 10.0f, 5.0f), R(-0.0f, 8.0f, 120.0f, 60.0f)}) {
         for (std::size_t li = 0; li < std::size(layouts); ++li) {
             Placer a = Placer::start(layouts[li], area), b = a;
             for (Vec2 s : sizes) {
