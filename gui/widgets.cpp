@@ -288,7 +288,7 @@ Response icon_and_text(Ui& ui, const RichText& text, std::shared_ptr<const Galle
     }
     desired = desired.max(Vec2::splat(sp.interact_size.y));
     if (text.empty()) desired.x = std::max(sp.icon_width, sp.interact_size.y);
-    Response resp = ui.allocate_exact_size(desired, Sense::click_only()).second;
+    Response resp = ui.allocate_exact_size(desired, Sense::click_only()).response;
     const Rect& rect = resp.rect;
     icon = Rect::from_min_size({rect.min.x, rect.center().y - sp.icon_width * 0.5f}, Vec2::splat(sp.icon_width));
     return resp;
