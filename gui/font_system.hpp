@@ -90,8 +90,17 @@ struct Fonts::Impl {
         std::string text;
         SimpleLayoutJob job;
         CachedGalley cached;
+        bool holds(std::string_view t, const SimpleLayoutJob& j) const {
+            return text.size() == t.size() && job == j && text == t;
+        }
     };
     FlatMap<std::uint64_t, CachedSimple, U64Hash> simple_galleys;
+    // Widget text is looked up in the same order pass after pass, so the entry
+    // the last pass used at a position is tried before the text is hashed.
+    // Every entry in simple_order_last was used in the last pass, so the sweep
+    // at this pass's start kept it.
+    std::vector<CachedSimple*> simple_order, simple_order_last;
+    static constexpr std::size_t kMaxSimpleOrder = 1 << 14;  // lookups per pass remembered
     std::uint64_t pass = 0;
     // Cache entries used in this pass: when all were, the sweep at the next
     // pass's start has nothing to drop and skips the walk over them.

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -170,25 +171,30 @@ struct LayoutJob {
 
 // A one-section job of widget text in compact form: cheaper to hash and to
 // compare than the job it stands for, so an unchanged label costs a lookup.
+// Compared and hashed as its bytes (no padding): a float matches only its own
+// bits, so equal jobs always hash equal.
 struct SimpleLayoutJob {
     enum class Wrap : std::uint8_t { Extend, Wrap, Truncate };
     float font_size = 14.0f;
-    FontFamily::Kind family = FontFamily::Kind::Proportional;  // Name families take the full job
-    Color32 color = Color32::PLACEHOLDER;
-    Color32 background = Color32::CLEAR;
     float extra_letter_spacing = 0.0f;
     float line_height = 0.0f;  // 0: the font's own
+    float wrap_width = kInf;   // Wrap and Truncate only (kInf for Extend)
+    Color32 color = Color32::PLACEHOLDER;
+    Color32 background = Color32::CLEAR;
+    FontFamily::Kind family = FontFamily::Kind::Proportional;  // Name families take the full job
     bool italics = false, underline = false, strikethrough = false;
     Align valign = Align::Max;
     Wrap wrap = Wrap::Extend;
-    float wrap_width = kInf;  // Wrap and Truncate only
+    std::uint8_t unused_[2] = {};  // zero, so the bytes compare
 
-    bool operator==(const SimpleLayoutJob&) const = default;
+    bool operator==(const SimpleLayoutJob& o) const { return std::memcmp(this, &o, sizeof(*this)) == 0; }
     std::uint64_t hash(std::string_view text) const;
     // The job this stands for: one section over the whole text, underline and
     // strikethrough one point wide in the text colour.
     LayoutJob to_job(std::string_view text) const;
 };
+static_assert(sizeof(SimpleLayoutJob) == 32 && offsetof(SimpleLayoutJob, unused_) == 30,
+              "SimpleLayoutJob compares as bytes: it must have no padding");
 
 // ---------------------------------------------------------------- galleys
 

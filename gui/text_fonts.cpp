@@ -256,6 +256,8 @@ void Fonts::Impl::restart(std::array<std::size_t, 2> atlas_size, std::size_t max
     glyphs.clear();
     galleys.clear();
     simple_galleys.clear();
+    simple_order.clear();
+    simple_order_last.clear();
     galleys_used = simple_used = 0;
 }
 
@@ -321,6 +323,8 @@ void Fonts::begin_pass(float pixels_per_point, std::size_t max_texture_side) {
         im.simple_galleys.erase_if(
             [pass](std::uint64_t, const Impl::CachedSimple& c) { return c.cached.last_pass + 1 < pass; });
     im.galleys_used = im.simple_used = 0;
+    std::swap(im.simple_order, im.simple_order_last);
+    im.simple_order.clear();
 }
 
 namespace {
@@ -359,18 +363,23 @@ std::shared_ptr<const Galley> Fonts::layout_job(LayoutJob&& job) {
 
 std::shared_ptr<const Galley> Fonts::layout_simple(std::string_view text, const SimpleLayoutJob& job) {
     Impl& im = *impl_;
-    const std::uint64_t h = job.hash(text);
-    if (Impl::CachedSimple* c = im.simple_galleys.find(h); c && c->job == job && c->text == text) {
-        im.touch(c->cached.last_pass, im.simple_used);
-        return c->cached.galley;
+    const std::size_t at = im.simple_order.size();
+    Impl::CachedSimple* c = at < im.simple_order_last.size() ? im.simple_order_last[at] : nullptr;
+    if (!c || !c->holds(text, job)) {
+        const std::uint64_t h = job.hash(text);
+        c = im.simple_galleys.find(h);
+        if (!c || !c->holds(text, job)) {
+            auto galley = layout_job(job.to_job(text));
+            // A colliding entry is replaced in place (see layout_job).
+            c = im.simple_galleys.try_emplace(h, Impl::CachedSimple{{}, {}, {nullptr, im.pass - 1}}).first;
+            c->text = text;
+            c->job = job;
+            c->cached.galley = std::move(galley);
+        }
     }
-    auto galley = layout_job(job.to_job(text));
-    Impl::CachedSimple& c = *im.simple_galleys.try_emplace(h, Impl::CachedSimple{{}, {}, {nullptr, im.pass - 1}}).first;
-    c.text = text;
-    c.job = job;
-    c.cached.galley = galley;
-    im.touch(c.cached.last_pass, im.simple_used);
-    return galley;
+    im.touch(c->cached.last_pass, im.simple_used);
+    if (at < Impl::kMaxSimpleOrder) im.simple_order.push_back(c);
+    return c->cached.galley;
 }
 
 std::shared_ptr<const Galley> Fonts::layout(std::string text, FontId font, Color32 color, float wrap_width) {

@@ -186,20 +186,14 @@ std::uint64_t SimpleLayoutJob::hash(std::string_view text) const {
         a.u64(std::uint64_t(std::uint8_t(p[0])) | std::uint64_t(std::uint8_t(p[n / 2])) << 8 |
               std::uint64_t(std::uint8_t(p[n - 1])) << 16);
     }
-    // Two fields a word: fewer mixing rounds.
-    auto bits = [](float v) {
-        if (v == 0.0f) v = 0.0f;  // -0 and +0 compare equal
-        std::uint32_t w;
-        std::memcpy(&w, &v, 4);
-        return std::uint64_t(w);
-    };
-    b.u64(bits(font_size) |
-          (std::uint64_t(family) | std::uint64_t(italics) << 8 | std::uint64_t(underline) << 9 |
-           std::uint64_t(strikethrough) << 10 | std::uint64_t(valign) << 12 | std::uint64_t(wrap) << 16)
-              << 32);
-    b.u64(std::uint64_t(color.to_word()) | std::uint64_t(background.to_word()) << 32);
-    b.u64(bits(extra_letter_spacing) | bits(line_height) << 32);
-    b.u64(bits(wrap == Wrap::Extend ? kInf : wrap_width) | std::uint64_t(n) << 32);
+    // The job's bytes, a word at a time, and the text's length.
+    std::uint64_t w[4];
+    static_assert(sizeof(w) == sizeof(*this));
+    std::memcpy(w, this, sizeof(w));
+    b.u64(w[0]);
+    b.u64(w[1]);
+    b.u64(w[2]);
+    b.u64(w[3] ^ std::uint64_t(n) << 48);
     a.u64(b.h);
     return a.h;
 }

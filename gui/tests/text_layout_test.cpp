@@ -71,6 +71,89 @@ TEST_F(TextLayout, CacheReturnsTheSameGalleyWithoutAllocating) {
     EXPECT_NE(fonts().layout_job(other).get(), a.get());
 }
 
+// Widget text through the compact job: a lookup at the position of an entry
+// of the pass before that differs from it only in the text or one field gets
+// its own galley, and each cached galley is found again in any order.
+TEST(CompactJobCache, ChangedTextOrFieldMissesAndEntriesComeBack) {
+    Fonts f;
+    SimpleLayoutJob base;
+    base.font_size = 16.0f;
+    const std::string base_text = "compact key";
+    struct Case {
+        const char* what;
+        std::string text;
+        void (*change)(SimpleLayoutJob&);
+    };
+    const std::vector<Case> cases = {
+        {"text of the same length", "compact kez", [](SimpleLayoutJob&) {}},
+        {"longer text", "compact key!", [](SimpleLayoutJob&) {}},
+        {"font size", "compact key", [](SimpleLayoutJob& j) { j.font_size = 20.0f; }},
+        {"family", "compact key", [](SimpleLayoutJob& j) { j.family = FontFamily::Kind::Monospace; }},
+        {"colour", "compact key", [](SimpleLayoutJob& j) { j.color = Color32::RED; }},
+        {"background", "compact key", [](SimpleLayoutJob& j) { j.background = Color32::BLUE; }},
+        {"letter spacing", "compact key", [](SimpleLayoutJob& j) { j.extra_letter_spacing = 1.0f; }},
+        {"line height", "compact key", [](SimpleLayoutJob& j) { j.line_height = 30.0f; }},
+        {"italics", "compact key", [](SimpleLayoutJob& j) { j.italics = true; }},
+        {"underline", "compact key", [](SimpleLayoutJob& j) { j.underline = true; }},
+        {"strikethrough", "compact key", [](SimpleLayoutJob& j) { j.strikethrough = true; }},
+        {"vertical alignment", "compact key", [](SimpleLayoutJob& j) { j.valign = Align::Min; }},
+        {"wrapped", "compact key",
+         [](SimpleLayoutJob& j) {
+             j.wrap = SimpleLayoutJob::Wrap::Wrap;
+             j.wrap_width = 40.0f;
+         }},
+        {"truncated", "compact key",
+         [](SimpleLayoutJob& j) {
+             j.wrap = SimpleLayoutJob::Wrap::Truncate;
+             j.wrap_width = 40.0f;
+         }},
+    };
+    f.begin_pass(1.0f, 2048);
+    const auto first = f.layout_simple(base_text, base);
+    ASSERT_EQ(*first->job, base.to_job(base_text));
+    for (const auto& c : cases) {
+        SimpleLayoutJob job = base;
+        c.change(job);
+        f.begin_pass(1.0f, 2048);
+        EXPECT_EQ(f.layout_simple(base_text, base).get(), first.get()) << c.what;
+        const auto g = f.layout_simple(c.text, job);
+        EXPECT_NE(g.get(), first.get()) << c.what;
+        EXPECT_EQ(*g->job, job.to_job(c.text)) << c.what;
+        // Swapped: each position's entry of the pass before differs from the text asked for.
+        f.begin_pass(1.0f, 2048);
+        EXPECT_EQ(f.layout_simple(c.text, job).get(), g.get()) << c.what;
+        EXPECT_EQ(f.layout_simple(base_text, base).get(), first.get()) << c.what;
+    }
+    // Fonts at a new scale start over: the entries of the pass before are gone.
+    f.begin_pass(2.0f, 2048);
+    const auto scaled = f.layout_simple(base_text, base);
+    EXPECT_NE(scaled.get(), first.get());
+    EXPECT_EQ(scaled->pixels_per_point, 2.0f);
+}
+
+TEST(CompactJobCache, UnchangedPassesReturnTheSameGalleysWithoutAllocating) {
+    Fonts f;
+    SimpleLayoutJob job;
+    const std::vector<std::string> texts = {"one", "two", "one", "a longer line of text", ""};
+    std::vector<std::shared_ptr<const Galley>> first, again;
+    for (int pass = 0; pass < 3; ++pass) {
+        f.begin_pass(1.0f, 2048);
+        again.clear();
+        again.reserve(texts.size());
+        g_allocations = 0;
+        g_counting = pass == 2;
+        for (const auto& t : texts) again.push_back(f.layout_simple(t, job));
+        g_counting = false;
+        if (pass == 0) first = again;
+    }
+    EXPECT_EQ(g_allocations, 0u);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(again[i].get(), first[i].get()) << texts[i];
+        EXPECT_EQ(again[i]->text(), texts[i]);
+    }
+    EXPECT_EQ(again[0].get(), again[2].get());
+}
+
 std::string visible_text(const Galley& g) {
     std::string s;
     for (std::size_t i = 0; i < g.rows.size(); ++i) {
