@@ -101,6 +101,27 @@ struct Fonts::Impl {
     // at this pass's start kept it.
     std::vector<CachedSimple*> simple_order, simple_order_last;
     static constexpr std::size_t kMaxSimpleOrder = 1 << 14;  // lookups per pass remembered
+    // The entries the next lookups will most likely want are known: their
+    // loads start while the widget in between is placed and painted, instead
+    // of stalling the lookup (the pass touches far more memory than a cache
+    // holds). Position `at` is the next lookup's: its entry came in a call
+    // ago, so its text and galley are fetched; the entry after it comes next.
+    // Always inlined: GCC takes a function of nothing but prefetches for a
+    // pure one and drops its calls.
+    [[gnu::always_inline]] void prefetch_simple(std::size_t at) const {
+        if (at < simple_order_last.size()) {
+            const CachedSimple& c = *simple_order_last[at];
+            __builtin_prefetch(c.text.data());
+            __builtin_prefetch(c.cached.galley.get());
+            __builtin_prefetch(&c.cached.galley->rect);
+        }
+        if (at + 1 < simple_order_last.size()) {
+            const CachedSimple* n = simple_order_last[at + 1];
+            __builtin_prefetch(&n->text);
+            __builtin_prefetch(&n->job);
+            __builtin_prefetch(&n->cached.last_pass);
+        }
+    }
     std::uint64_t pass = 0;
     // Cache entries used in this pass: when all were, the sweep at the next
     // pass's start has nothing to drop and skips the walk over them.

@@ -379,6 +379,7 @@ std::shared_ptr<const Galley> Fonts::layout_simple(std::string_view text, const 
     }
     im.touch(c->cached.last_pass, im.simple_used);
     if (at < Impl::kMaxSimpleOrder) im.simple_order.push_back(c);
+    im.prefetch_simple(at + 1);
     return c->cached.galley;
 }
 
