@@ -84,7 +84,7 @@ Color32 Visuals::weak_text() const {
     return text_color().gamma_multiply(weak_text_alpha);
 }
 
-std::map<TextStyle, FontId> Style::default_text_styles() {
+TextStyleFonts Style::default_text_styles() {
     return {
         {TextStyle::small(), FontId::proportional(9.0f)},    {TextStyle::body(), FontId::proportional(12.5f)},
         {TextStyle::monospace(), FontId::monospace(12.0f)},  {TextStyle::button(), FontId::proportional(12.5f)},
@@ -99,7 +99,7 @@ Style Style::light() {
 }
 
 const FontId& Style::font_id_fallback() const {
-    if (auto it = text_styles.find(TextStyle::body()); it != text_styles.end()) return it->second;
+    if (const FontId* f = text_styles.font(TextStyle::body())) return *f;
     static const FontId fallback = FontId::proportional(12.5f);
     return fallback;
 }

@@ -2,7 +2,9 @@
 // corner radii) every widget is drawn with, in a dark and a light theme.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -45,6 +47,70 @@ struct TextStyle {
         if (name.empty() || o.name.empty()) return name.size() < o.name.size();
         return name < o.name;
     }
+};
+
+// Fonts of the text styles, ordered by style as in a std::map. The built-in
+// styles are also indexed by kind, so looking one up (done for every widget
+// text) is one load; entries change in place or through this class, which
+// keeps the index.
+class TextStyleFonts {
+public:
+    using Map = std::map<TextStyle, FontId>;
+    using iterator = Map::iterator;
+    using const_iterator = Map::const_iterator;
+
+    TextStyleFonts() = default;
+    TextStyleFonts(std::initializer_list<Map::value_type> entries) : map_(entries) { reindex(); }
+    TextStyleFonts(const TextStyleFonts& o) : map_(o.map_) { reindex(); }
+    TextStyleFonts(TextStyleFonts&& o) noexcept : map_(std::move(o.map_)) {
+        reindex();
+        o.reindex();
+    }
+    TextStyleFonts& operator=(const TextStyleFonts& o) {
+        map_ = o.map_;
+        reindex();
+        return *this;
+    }
+    TextStyleFonts& operator=(TextStyleFonts&& o) noexcept {
+        map_ = std::move(o.map_);
+        reindex();
+        o.reindex();
+        return *this;
+    }
+
+    iterator begin() { return map_.begin(); }
+    iterator end() { return map_.end(); }
+    const_iterator begin() const { return map_.begin(); }
+    const_iterator end() const { return map_.end(); }
+    std::size_t size() const { return map_.size(); }
+    iterator find(const TextStyle& ts) { return map_.find(ts); }
+    const_iterator find(const TextStyle& ts) const { return map_.find(ts); }
+    // The style's font, nullptr when it has none.
+    const FontId* font(const TextStyle& ts) const {
+        if (ts.kind < TextStyle::Kind::Name && ts.name.empty()) return builtin_[std::size_t(ts.kind)];
+        auto it = map_.find(ts);
+        return it != map_.end() ? &it->second : nullptr;
+    }
+    FontId& operator[](const TextStyle& ts) {
+        FontId& f = map_[ts];
+        reindex();
+        return f;
+    }
+    bool erase(const TextStyle& ts) {
+        const bool erased = map_.erase(ts) > 0;
+        reindex();
+        return erased;
+    }
+    bool operator==(const TextStyleFonts& o) const { return map_ == o.map_; }
+
+private:
+    void reindex() {
+        builtin_.fill(nullptr);
+        for (auto& [ts, f] : map_)
+            if (ts.kind < TextStyle::Kind::Name && ts.name.empty()) builtin_[std::size_t(ts.kind)] = &f;
+    }
+    Map map_;
+    std::array<FontId*, std::size_t(TextStyle::Kind::Name)> builtin_{};
 };
 
 struct ScrollStyle {
@@ -226,7 +292,7 @@ struct Style {
     std::optional<TextStyle> override_text_style;
     std::optional<FontId> override_font_id;
     std::optional<Align> override_text_valign = Align::Center;
-    std::map<TextStyle, FontId> text_styles = default_text_styles();
+    TextStyleFonts text_styles = default_text_styles();
     TextStyle drag_value_text_style = TextStyle::button();
     std::optional<bool> wrap;  // older switch; wrap_mode wins over it
     std::optional<TextWrapMode> wrap_mode;
@@ -239,13 +305,13 @@ struct Style {
     ScrollAnimation scroll_animation;
     bool compact_menu_style = true;
 
-    static std::map<TextStyle, FontId> default_text_styles();
+    static TextStyleFonts default_text_styles();
     static Style dark() { return Style{}; }
     static Style light();
     // Font of a text style; an unknown named style falls back to the body font.
     // Inline: looked up for every widget text.
     const FontId& font_id(const TextStyle& ts) const {
-        if (auto it = text_styles.find(ts); it != text_styles.end()) return it->second;
+        if (const FontId* f = text_styles.font(ts)) return *f;
         return font_id_fallback();
     }
     // The body font, else a default one.

@@ -8,6 +8,7 @@
 
 #include "gui/font_embedded.hpp"
 #include "gui/font_face.hpp"
+#include "gui/style.hpp"
 
 namespace velko::gui {
 namespace {
@@ -164,6 +165,51 @@ TEST(FontFaceParse, CorruptedBytesNeverCrash) {
         }
         EXPECT_GT(refused, 0) << name;  // a broken directory or character map is refused
     }
+}
+
+// The style's fonts are looked up by an index of the built-in styles beside
+// the ordered table: every way the table changes must reach the lookup.
+TEST(TextStyleFonts, LookupFollowsEveryChangeOfTheTable) {
+    Style s;
+    EXPECT_EQ(s.font_id(TextStyle::heading()), FontId::proportional(18.0f));
+    for (auto& [ts, font] : s.text_styles)
+        if (ts.kind == TextStyle::Kind::Heading) font.size = 30.0f;
+    EXPECT_EQ(s.font_id(TextStyle::heading()).size, 30.0f);
+
+    // A named variant of a built-in kind is a style of its own.
+    s.text_styles[TextStyle{TextStyle::Kind::Small, "tiny"}] = FontId::monospace(5.0f);
+    EXPECT_EQ(s.font_id(TextStyle::small()), FontId::proportional(9.0f));
+    EXPECT_EQ(s.font_id(TextStyle{TextStyle::Kind::Small, "tiny"}), FontId::monospace(5.0f));
+    s.text_styles[TextStyle::named("caption")] = FontId::proportional(11.0f);
+    EXPECT_EQ(s.font_id(TextStyle::named("caption")).size, 11.0f);
+    EXPECT_EQ(s.font_id(TextStyle::named("unknown")), s.font_id(TextStyle::body()));
+
+    // Removed styles fall back to the body font, and without one to a default.
+    EXPECT_TRUE(s.text_styles.erase(TextStyle::button()));
+    EXPECT_FALSE(s.text_styles.erase(TextStyle::button()));
+    s.text_styles[TextStyle::body()].size = 21.0f;
+    EXPECT_EQ(s.font_id(TextStyle::button()).size, 21.0f);
+    s.text_styles.erase(TextStyle::body());
+    EXPECT_EQ(s.font_id(TextStyle::button()), FontId::proportional(12.5f));
+    s.text_styles[TextStyle::button()] = FontId::monospace(15.0f);
+    EXPECT_EQ(s.font_id(TextStyle::button()), FontId::monospace(15.0f));
+
+    // Copies and moves look up in their own table.
+    Style copy = s;
+    s.text_styles[TextStyle::button()].size = 16.0f;
+    EXPECT_EQ(copy.font_id(TextStyle::button()).size, 15.0f);
+    EXPECT_EQ(copy.font_id(TextStyle::heading()).size, 30.0f);
+    Style assigned;
+    assigned = copy;
+    copy.text_styles[TextStyle::heading()].size = 1.0f;
+    EXPECT_EQ(assigned.font_id(TextStyle::heading()).size, 30.0f);
+    Style moved = std::move(copy);
+    EXPECT_EQ(moved.font_id(TextStyle::heading()).size, 1.0f);
+    EXPECT_EQ(copy.font_id(TextStyle::heading()), FontId::proportional(12.5f));  // the moved-from table is empty
+    assigned = std::move(moved);
+    EXPECT_EQ(assigned.font_id(TextStyle::heading()).size, 1.0f);
+    EXPECT_EQ(moved.font_id(TextStyle::small()), FontId::proportional(12.5f));  // the moved-from table is empty
+    EXPECT_EQ(assigned.text_styles.size(), 6u);
 }
 
 }  // namespace
