@@ -68,6 +68,8 @@ Tessellator::Tessellator(float pixels_per_point, TessellationOptions options) : 
 
 void Tessellator::set_pixels_per_point(float pixels_per_point) {
     ppp_ = pixels_per_point > 0.0f && finite(pixels_per_point) ? pixels_per_point : 1.0f;
+    // Remembered rings carry radii scaled by the old factor.
+    for (RectMemo& e : rect_memo_) e.draws = -1;
 }
 
 std::vector<ClippedPrimitive> tessellate_shapes(float pixels_per_point, const TessellationOptions& options,
@@ -154,23 +156,77 @@ Mesh& Tessellator::new_target(const Rect& clip_px, TextureId tex, std::vector<Cl
     return m;
 }
 
+namespace {
+
+// Index of alternative T in the shape variant.
+template <class T, class V>
+struct KindOf;
+template <class T, class... Ts>
+struct KindOf<T, std::variant<Ts...>> {
+    static constexpr std::size_t value = [] {
+        std::size_t i = 0;
+        (void)((std::is_same_v<T, Ts> ? false : (++i, true)) && ...);
+        return i;
+    }();
+};
+template <class T>
+constexpr std::size_t kind_of = KindOf<T, ShapeVariant>::value;
+static_assert(kind_of<NoopShape> == 0 && kind_of<ShapeList> == 1);
+
+}  // namespace
+
+// Whether ink within `bounds` (points) can reach the clip rectangle. NaN
+// bounds fail every comparison and are culled.
+inline bool Tessellator::may_show(const Rect& bounds, const Rect& clip_px) const {
+    const Rect b = scale(bounds, ppp_).expand(aa_);
+    return b.min.x <= clip_px.max.x && clip_px.min.x <= b.max.x && b.min.y <= clip_px.max.y &&
+           clip_px.min.y <= b.max.y && b.min.x <= b.max.x && b.min.y <= b.max.y && !clip_px.is_empty();
+}
+
 void Tessellator::leaf(const Shape& shape, const Rect& clip_px, std::vector<ClippedPrimitive>* out, Mesh* single,
                        int depth) {
-    if (auto* list = std::get_if<ShapeList>(&shape.v)) {
-        if (depth >= kMaxListDepth) return;
-        for (const auto& c : list->shapes) leaf(c, clip_px, out, single, depth + 1);
-        return;
+    // The common kinds first, without a dispatch over every alternative.
+    const bool cull = options_.coarse_tessellation_culling && !single;
+    switch (shape.v.index()) {
+        case kind_of<RectShape>: {
+            const RectShape& s = *std::get_if<RectShape>(&shape.v);
+            if (cull && !may_show(s.visual_bounding_rect(), clip_px)) return;
+            return rect_shape(s, clip_px, out, single);
+        }
+        case kind_of<TextShape>: {
+            const TextShape& s = *std::get_if<TextShape>(&shape.v);
+            if (cull && !may_show(s.visual_bounding_rect(), clip_px)) return;
+            return text(s, clip_px, out, single);
+        }
+        case kind_of<ShapeList>:
+            if (depth >= kMaxListDepth) return;
+            for (const auto& c : std::get_if<ShapeList>(&shape.v)->shapes) leaf(c, clip_px, out, single, depth + 1);
+            return;
+        case kind_of<NoopShape>: return;
+        default:
+            if (cull && !may_show(shape.visual_bounding_rect(), clip_px)) return;
+            return other_leaf(shape, clip_px, out, single);
     }
-    if (shape.is_noop()) return;
-    if (options_.coarse_tessellation_culling && !single) {
-        // The common kinds without a second dispatch on the variant.
-        const auto* r = std::get_if<RectShape>(&shape.v);
-        const auto* t = r ? nullptr : std::get_if<TextShape>(&shape.v);
-        const Rect bounds = r   ? r->visual_bounding_rect()
-                            : t ? t->visual_bounding_rect()
-                                : shape.visual_bounding_rect();
-        if (!scale(bounds, ppp_).expand(aa_).intersects(clip_px)) return;
+}
+
+void Tessellator::rect_shape(const RectShape& s, const Rect& clip_px, std::vector<ClippedPrimitive>* out,
+                             Mesh* single) {
+    if (s.brush && !s.stroke.is_empty()) {
+        // The image and the untextured stroke go to different textures.
+        RectShape fill = s;
+        fill.stroke = {};
+        rect(fill, target(clip_px, s.brush->fill_texture_id, out, single));
+        RectShape line = s;
+        line.fill = Color32::CLEAR;
+        line.brush = nullptr;
+        rect(line, target(clip_px, kFontTexture, out, single));
+    } else {
+        rect(s, target(clip_px, s.brush ? s.brush->fill_texture_id : kFontTexture, out, single));
     }
+}
+
+void Tessellator::other_leaf(const Shape& shape, const Rect& clip_px, std::vector<ClippedPrimitive>* out,
+                             Mesh* single) {
     std::visit(
         [&](const auto& s) {
             using T = std::decay_t<decltype(s)>;
@@ -182,27 +238,13 @@ void Tessellator::leaf(const Shape& shape, const Rect& clip_px, std::vector<Clip
                 segment(s, target(clip_px, kFontTexture, out, single));
             } else if constexpr (std::is_same_v<T, PathShape>) {
                 path(s.points, s.closed, s.fill, s.stroke, target(clip_px, kFontTexture, out, single));
-            } else if constexpr (std::is_same_v<T, RectShape>) {
-                if (s.brush && !s.stroke.is_empty()) {
-                    // The image and the untextured stroke go to different textures.
-                    RectShape fill = s;
-                    fill.stroke = {};
-                    rect(fill, target(clip_px, s.brush->fill_texture_id, out, single));
-                    RectShape line = s;
-                    line.fill = Color32::CLEAR;
-                    line.brush = nullptr;
-                    rect(line, target(clip_px, kFontTexture, out, single));
-                } else {
-                    rect(s, target(clip_px, s.brush ? s.brush->fill_texture_id : kFontTexture, out, single));
-                }
             } else if constexpr (std::is_same_v<T, MeshShape>) {
                 if (s.mesh) mesh(*s.mesh, target(clip_px, s.mesh->texture_id, out, single));
             } else if constexpr (std::is_same_v<T, QuadraticBezierShape> || std::is_same_v<T, CubicBezierShape>) {
                 tmp_ = s.flatten(options_.bezier_tolerance);
                 path(tmp_, s.closed, s.fill, s.stroke, target(clip_px, kFontTexture, out, single));
-            } else if constexpr (std::is_same_v<T, TextShape>) {
-                text(s, clip_px, out, single);
             }
+            // Lists, rectangles and text are handled by leaf.
         },
         shape.v);
 }
@@ -581,32 +623,61 @@ void Tessellator::emit_rings(Mesh& m, const float* d, const Color32* c, int ring
 }
 
 namespace {
-constexpr std::size_t kMaxRingTemplates = 32;
+
+// Cache keys compare and hash bit for bit, a 32-bit field at a time (a NaN
+// matches its own bits, -0 misses 0: either way only a duplicate entry).
+// Whole fields, not wider words: a key just built is still in the store
+// buffer, and a load spanning two of its stores would wait for both.
+template <class K>
+bool same_bits(const K& a, const K& b) {
+    static_assert(sizeof(K) % 4 == 0 && std::is_trivially_copyable_v<K>);
+    std::uint32_t x[sizeof(K) / 4], y[sizeof(K) / 4];
+    std::memcpy(x, &a, sizeof x);
+    std::memcpy(y, &b, sizeof y);
+    std::uint32_t diff = 0;
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i < sizeof(K) / 4; ++i) diff |= x[i] ^ y[i];
+    return diff == 0;
 }
 
-const Tessellator::RingTemplate& Tessellator::ring_template(const float (&radius)[4], const float* d, int rings,
-                                                            bool fan) {
-    if (last_template_ < templates_.size() && templates_[last_template_]->matches(radius, d, rings, fan))
-        return *templates_[last_template_];
-    for (std::size_t i = 0; i < templates_.size(); ++i) {
-        if (templates_[i]->matches(radius, d, rings, fan)) {
-            last_template_ = i;
-            return *templates_[i];
+// One of `slots` (a power of two up to 256) for key k.
+template <class K>
+std::size_t slot_of(const K& k, std::size_t slots) {
+    std::uint32_t x[sizeof(K) / 4];
+    std::memcpy(x, &k, sizeof x);
+    // Independent products, summed: no chain of multiplications to wait on.
+    std::uint64_t h = 0;
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i < sizeof(K) / 4; ++i) h += std::uint64_t(x[i]) * (0x9E3779B97F4A7C15ull + 2 * i);
+    h = (h ^ (h >> 32)) * 0xD6E8FEB86659FD93ull;
+    return std::size_t(h >> 56) % slots;
+}
+
+}  // namespace
+
+Tessellator::RingTemplate& Tessellator::ring_template(const RingKey& key) {
+    const std::size_t home = slot_of(key, kRingSlots);
+    std::size_t slot = kRingSlots;
+    for (std::size_t p = 0; p < kRingProbes; ++p) {
+        const std::size_t i = (home + p) % kRingSlots;
+        if (!templates_[i]) {
+            if (slot == kRingSlots) slot = i;
+            continue;
         }
+        if (same_bits(templates_[i]->key, key)) return *templates_[i];
     }
-    std::size_t slot = templates_.size();
-    if (slot < kMaxRingTemplates) {
-        templates_.push_back(std::make_unique<RingTemplate>());
-    } else {
-        slot = next_evicted_;
-        next_evicted_ = (next_evicted_ + 1) % kMaxRingTemplates;
+    if (slot == kRingSlots) {
+        // Every slot of the probe run is taken: replace them in turn.
+        slot = (home + next_evicted_) % kRingSlots;
+        next_evicted_ = (next_evicted_ + 1) % kRingProbes;
     }
+    if (!templates_[slot]) templates_[slot] = std::make_unique<RingTemplate>();
     RingTemplate& t = *templates_[slot];
-    std::copy(radius, radius + 4, t.radius);
-    std::fill(t.d, t.d + 4, 0.0f);
-    std::copy(d, d + rings, t.d);
-    t.rings = rings;
-    t.fan = fan;
+    t.key = key;
+    const float* radius = key.radius;
+    const float* d = key.d;
+    const int rings = int(key.rings);
+    const bool fan = key.fan != 0;
     // Build the rings once around a rectangle at the origin, small enough
     // numbers that the offsets keep their precision.
     const float w = radius[0] + radius[1] + radius[2] + radius[3] + 2.0f;
@@ -626,7 +697,6 @@ const Tessellator::RingTemplate& Tessellator::ring_template(const float (&radius
         t.corner_end[ci] = std::uint32_t(std::min(end, tmp.vertices.size()));
     }
     t.indices = std::move(tmp.indices);
-    last_template_ = slot;
     return t;
 }
 
@@ -667,25 +737,37 @@ void emit_from_template(const mesh_simd::F32x4* __restrict off, const std::uint3
 
 void Tessellator::rounded_rings(const Rect& r, float nw, float ne, float se, float sw, const float* d, const Color32* c,
                                 int rings, bool fan, Mesh& m) {
-    const float radius[4] = {nw, ne, se, sw};
-    const RingTemplate& t = ring_template(radius, d, rings, fan);
+    RingDraw& dr = last_draw_;
+    dr.key = {{nw, ne, se, sw}, {}, std::uint32_t(rings), fan ? 1u : 0u};
+    for (int j = 0; j < 4; ++j) {
+        dr.cw[j] = 0;
+        if (j >= rings) continue;
+        dr.key.d[j] = d[j];
+        dr.cw[j] = c[j].to_word();
+    }
+    dr.t = &ring_template(dr.key);
+    ++draws_;
+    draw_rings(dr, r, m);
+}
+
+void Tessellator::draw_rings(const RingDraw& dr, const Rect& r, Mesh& m) {
+    const RingTemplate& t = *dr.t;
     if (t.offsets.empty()) return;
-    const Pos2 centre[4] = {{r.min.x + nw, r.min.y + nw},
-                            {r.max.x - ne, r.min.y + ne},
-                            {r.max.x - se, r.max.y - se},
-                            {r.min.x + sw, r.max.y - sw}};
+    const float(&rad)[4] = dr.key.radius;  // nw, ne, se, sw
+    const Pos2 centre[4] = {{r.min.x + rad[0], r.min.y + rad[0]},
+                            {r.max.x - rad[1], r.min.y + rad[1]},
+                            {r.max.x - rad[2], r.max.y - rad[2]},
+                            {r.min.x + rad[3], r.max.y - rad[3]}};
     const std::size_t v0 = m.vertices.size(), i0 = m.indices.size();
     m.reserve(t.offsets.size(), t.indices.size());
     m.vertices.resize(v0 + t.offsets.size());
     m.indices.resize(i0 + t.indices.size());
-    std::uint32_t cw[4] = {};
-    for (int j = 0; j < rings; ++j) cw[j] = c[j].to_word();
     Vertex* v = m.vertices.data() + v0;
-    switch (rings) {
-        case 1: emit_from_template<1>(t.offsets.data(), t.corner_end, centre, cw, v); break;
-        case 2: emit_from_template<2>(t.offsets.data(), t.corner_end, centre, cw, v); break;
-        case 3: emit_from_template<3>(t.offsets.data(), t.corner_end, centre, cw, v); break;
-        default: emit_from_template<4>(t.offsets.data(), t.corner_end, centre, cw, v); break;
+    switch (dr.key.rings) {
+        case 1: emit_from_template<1>(t.offsets.data(), t.corner_end, centre, dr.cw, v); break;
+        case 2: emit_from_template<2>(t.offsets.data(), t.corner_end, centre, dr.cw, v); break;
+        case 3: emit_from_template<3>(t.offsets.data(), t.corner_end, centre, dr.cw, v); break;
+        default: emit_from_template<4>(t.offsets.data(), t.corner_end, centre, dr.cw, v); break;
     }
     copy_indices(m.indices.data() + i0, t.indices.data(), t.indices.size(), std::uint32_t(v0));
 }
@@ -811,6 +893,26 @@ void Tessellator::rect(const RectShape& s, Mesh& m) {
         const Vec2 ov = Vec2::splat(o);
         r = {(r.min - ov).round() + ov, (r.max + ov).round() - ov};
     }
+    // A look drawn moments ago needs only its rings moved to this rectangle.
+    const bool plain = !rotated && !s.brush;
+    RectLook look{};
+    if (plain) {
+        look = {s.corner_radius.to_word(),    s.fill.to_word(), s.stroke.width, s.stroke.color.to_word(), s.blur_width,
+                std::uint32_t(s.stroke_kind), r.width(),        r.height()};
+        RectMemo& e = rect_memo_[slot_of(look, kRectMemos)];
+        if (e.draws >= 0 && same_bits(e.look, look)) {
+            if (e.draws == 0) return;
+            if (same_bits(e.draw.t->key, e.draw.key)) return draw_rings(e.draw, r, m);
+        }
+        draws_ = 0;
+    }
+    auto remember = [&] {
+        if (!plain || draws_ > 1) return;
+        RectMemo& e = rect_memo_[slot_of(look, kRectMemos)];
+        e.look = look;
+        e.draws = draws_;
+        e.draw = last_draw_;
+    };
     const float blur = std::clamp(s.blur_width * ppp_, 0.0f, std::min(r.width(), r.height()));
     const float max_r = std::min(r.width(), r.height()) * 0.5f;
     auto cr = [&](std::uint8_t v) { return std::min(float(v) * ppp_, max_r); };
@@ -825,10 +927,10 @@ void Tessellator::rect(const RectShape& s, Mesh& m) {
             const Color32 c[2] = {Color32::CLEAR, s.fill};
             rounded_rings(r, nw, ne, se, sw, d, c, 2, true, m);
             if (w > 0.0f) rect_rings(r, {nw, ne, sw, se}, Color32::CLEAR, w, s.stroke.color, s.stroke_kind, m);
-            return;
+            return remember();
         }
         rect_rings(r, {nw, ne, sw, se}, s.fill, w, s.stroke.color, s.stroke_kind, m);
-        return;
+        return remember();
     }
     const Pos2 center = r.center();
     const float ca = std::cos(s.angle), sa = std::sin(s.angle);

@@ -60,6 +60,9 @@ private:
     void add(const ClippedShape& s, std::vector<ClippedPrimitive>& out);
     void finish(std::vector<ClippedPrimitive>& out);
     void leaf(const Shape& shape, const Rect& clip_px, std::vector<ClippedPrimitive>* out, Mesh* single, int depth);
+    bool may_show(const Rect& bounds, const Rect& clip_px) const;
+    void rect_shape(const RectShape& s, const Rect& clip_px, std::vector<ClippedPrimitive>* out, Mesh* single);
+    void other_leaf(const Shape& shape, const Rect& clip_px, std::vector<ClippedPrimitive>* out, Mesh* single);
     Mesh& target(const Rect& clip_px, TextureId tex, std::vector<ClippedPrimitive>* out, Mesh* single);
     Mesh& new_target(const Rect& clip_px, TextureId tex, std::vector<ClippedPrimitive>& out);
 
@@ -91,30 +94,56 @@ private:
     // radii and offsets (a frame draws a handful of distinct ones, many times).
     void rounded_rings(const Rect& r, float nw, float ne, float se, float sw, const float* d, const Color32* c,
                        int rings, bool fan, Mesh& m);
+    // What a ring template depends on, compared bit for bit: radii (nw, ne,
+    // se, sw), ring offsets (unused ones zero), ring count and fan.
+    struct RingKey {
+        float radius[4];
+        float d[4];
+        std::uint32_t rings;
+        std::uint32_t fan;
+    };
+    static_assert(sizeof(RingKey) == 40, "no padding: keys compare bit for bit");
     // Vertex offsets of a rounded rectangle's rings from their corner's centre,
     // and the triangles over them: the same for every rectangle of the same radii
     // and ring offsets, whatever its position and size.
     struct RingTemplate {
-        float radius[4];  // nw, ne, se, sw
-        float d[4];
-        int rings;
-        bool fan;
+        RingKey key;
         std::uint32_t corner_end[4];  // one past each corner's last vertex
         // Per vertex: offset x, y and the white texel's uv, the first 16 bytes
         // of the vertex once the corner's centre is added.
         std::vector<mesh_simd::F32x4> offsets;
         IndexBuffer indices;  // relative to the first vertex
-
-        bool matches(const float (&r)[4], const float* dd, int n, bool f) const {
-            if (rings != n || fan != f) return false;
-            for (int k = 0; k < 4; ++k)
-                if (radius[k] != r[k]) return false;
-            for (int j = 0; j < n; ++j)
-                if (d[j] != dd[j]) return false;
-            return true;
-        }
     };
-    const RingTemplate& ring_template(const float (&radius)[4], const float* d, int rings, bool fan);
+    RingTemplate& ring_template(const RingKey& key);
+    // One set of rings as drawn around any rectangle of the radii in its key.
+    struct RingDraw {
+        const RingTemplate* t = nullptr;
+        RingKey key{};  // t's key when chosen (a rebuilt slot changes t's own)
+        std::uint32_t cw[4] = {};
+    };
+    void draw_rings(const RingDraw& dr, const Rect& r, Mesh& m);
+    // What decides an unrotated, unbrushed rectangle's rings once it is snapped:
+    // its look and its size in pixels. Compared bit for bit.
+    struct RectLook {
+        std::uint32_t radius, fill;
+        float stroke_width;
+        std::uint32_t stroke_color;
+        float blur;
+        std::uint32_t kind;
+        float w, h;
+    };
+    static_assert(sizeof(RectLook) == 32, "no padding: looks compare bit for bit");
+    // The rings recent looks drew (at most one set each; -1: unused), by hash
+    // of the look: a frame repeats a handful of looks many times.
+    struct RectMemo {
+        RectLook look{};
+        int draws = -1;
+        RingDraw draw;
+    };
+    static constexpr std::size_t kRectMemos = 16;
+    RectMemo rect_memo_[kRectMemos];
+    int draws_ = 0;       // rounded_rings calls since rect() began
+    RingDraw last_draw_;  // the last of them
     const std::vector<Vec2>& quarter_circle(int n);
     void stroke(bool closed, float width, Color32 c, Mesh& m);
 
@@ -134,8 +163,10 @@ private:
     int last_quarter_n_ = 1;
     const std::vector<Vec2>* last_quarter_ = nullptr;
     float last_mitre_ = 1.0f;
-    std::vector<std::unique_ptr<RingTemplate>> templates_;
-    std::size_t last_template_ = 0, next_evicted_ = 0;
+    // Ring templates by hash of their key, probed linearly over a few slots.
+    static constexpr std::size_t kRingSlots = 64, kRingProbes = 4;
+    std::unique_ptr<RingTemplate> templates_[kRingSlots];
+    std::size_t next_evicted_ = 0;
 };
 
 // Convenience: a fresh tessellator per call.

@@ -624,6 +624,93 @@ TEST(Shapes, ShadowShapeIsOffsetSpreadAndBlurred) {
 namespace velko::gui {
 namespace {
 
+// A kept tessellator remembers the rings of recent rectangles; any change of
+// look, size or scale must draw what a fresh tessellator draws.
+TEST(Tessellator, KeptTessellatorDrawsEveryRectangleAsAFreshOneDoes) {
+    const RectShape base = RectShape::filled(Rect({10, 10}, {50, 36}), CornerRadius::same(2), Color32::WHITE);
+    auto with = [&](auto change) {
+        RectShape s = base;
+        change(s);
+        return s;
+    };
+    const std::vector<RectShape> looks{
+        base,
+        with([](RectShape& s) {
+            s.rect = s.rect.translate({7.3f, 2.6f});
+        }),
+        with([](RectShape& s) { s.fill = Color32::RED; }),
+        with([](RectShape& s) {
+            s.stroke = {1.0f, Color32::BLUE};
+        }),
+        with([](RectShape& s) {
+            s.stroke = {2.0f, Color32::BLUE};
+        }),
+        with([](RectShape& s) {
+            s.stroke = {2.0f, Color32::GREEN};
+        }),
+        with([](RectShape& s) {
+            s.stroke = {2.0f, Color32::GREEN};
+            s.stroke_kind = StrokeKind::Inside;
+        }),
+        with([](RectShape& s) { s.corner_radius = CornerRadius::same(4); }),
+        with([](RectShape& s) {
+            s.corner_radius = {0, 4, 2, 6};
+        }),
+        // Radii and ring depth clamp to a smaller size.
+        with([](RectShape& s) {
+            s.rect = Rect({10, 10}, {13, 14});
+        }),
+        with([](RectShape& s) {
+            s.rect = Rect({10, 10}, {14, 13});
+        }),
+        with([](RectShape& s) { s.blur_width = 4.0f; }),
+        with([](RectShape& s) { s.fill = Color32::CLEAR; }),
+        with([](RectShape& s) { s.angle = 0.3f; }),
+    };
+    Tessellator kept(1.0f);
+    for (float ppp : {1.0f, 1.5f}) {
+        kept.set_pixels_per_point(ppp);
+        // Twice over: the second round finds every look remembered.
+        for (int round = 0; round < 2; ++round) {
+            for (std::size_t i = 0; i < looks.size(); ++i) {
+                SCOPED_TRACE(testing::Message() << "ppp " << ppp << ", look " << i << ", round " << round);
+                Mesh got;
+                kept.tessellate_shape(Shape(looks[i]), got);
+                const Mesh want = tess(Shape(looks[i]), ppp);
+                EXPECT_EQ(got.vertices, want.vertices);
+                EXPECT_EQ(got.indices, want.indices);
+            }
+        }
+    }
+}
+
+TEST(Tessellator, RememberedRectangleFollowsScaleAndEvictedCorners) {
+    const RectShape a = RectShape::filled(Rect({10, 10}, {50, 36}), CornerRadius::same(2), Color32::WHITE);
+    // As many pixels at 1.5 pixels per point as `a` at 1, larger corners.
+    const RectShape b =
+        RectShape::filled(Rect({10, 10}, {10 + 40 / 1.5f, 10 + 26 / 1.5f}), CornerRadius::same(2), Color32::WHITE);
+    Tessellator kept(1.0f);
+    Mesh m;
+    kept.tessellate_shape(Shape(a), m);
+    kept.set_pixels_per_point(1.5f);
+    m.clear();
+    kept.tessellate_shape(Shape(b), m);
+    EXPECT_EQ(m.vertices, tess(Shape(b), 1.5f).vertices);
+
+    // Circles of many radii replace every cached corner shape; the remembered
+    // rectangle must not draw with what took its place.
+    kept.set_pixels_per_point(1.0f);
+    m.clear();
+    kept.tessellate_shape(Shape(a), m);
+    for (int i = 0; i < 300; ++i) {
+        m.clear();
+        kept.tessellate_shape(Shape::circle_filled({50, 50}, 3.0f + 0.25f * float(i), Color32::WHITE), m);
+    }
+    m.clear();
+    kept.tessellate_shape(Shape(a), m);
+    EXPECT_EQ(m.vertices, tess(Shape(a)).vertices);
+}
+
 TEST(Tessellator, SteadyFrameReusesTheOutputBuffers) {
     const std::vector<ClippedShape> frame{
         {kScreen, Shape::rect_filled(Rect({1, 1}, {9, 9}), CornerRadius::same(3), Color32::WHITE)},
