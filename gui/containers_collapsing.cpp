@@ -12,6 +12,28 @@ struct CollapsingState {
     bool open = false;
 };
 
+constinit const TextStyle kButtonStyle{TextStyle::Kind::Button, {}};
+
+// The body indented by the style's indent, with the line on the left when the style asks for it, as
+// Ui::indent draws it. The body's region adds its space to `s` without a response of its own:
+// only the enclosing scope's response is used.
+template <class F>
+void indented(Ui& s, F&& f) {
+    const float indent = s.spacing().indent;
+    Rect r = s.available_rect_before_wrap();
+    r.min.x += indent;
+    UiBuilder b;
+    b.max_rect = r;
+    Ui child(s, b);
+    f(child);
+    const Rect used = child.min_rect();
+    if (s.visuals().indent_has_left_vline && child.is_visible())
+        s.add_shape(Shape::vline(r.min.x - indent * 0.5f, used.min.y, used.max.y,
+                                 s.visuals().widgets.noninteractive.bg_stroke));
+    // As allocating it would: a broken rectangle adds nothing.
+    if (used.is_finite()) s.expand_to_include_rect(used);
+}
+
 }  // namespace
 
 Id CollapsingHeader::id_in(const Ui& ui) const {
@@ -25,7 +47,7 @@ CollapsingHeader::Output CollapsingHeader::show(Ui& ui, const std::function<void
     CollapsingState& st = ctx.memory().data.get_or_insert<CollapsingState>(id, CollapsingState{default_open});
     if (open) st.open = *open;
     const Spacing& sp = ui.spacing();
-    auto galley = layout_widget_text(ui, text, TextStyle::button(), TextWrapMode::Extend, kInf);
+    auto galley = layout_widget_text(ui, text, kButtonStyle, TextWrapMode::Extend, kInf);
     const float text_x = sp.icon_width + sp.icon_spacing;
     const float avail_w = ui.available_size_before_wrap().x;
     Vec2 desired(
@@ -74,7 +96,7 @@ CollapsingHeader::Output CollapsingHeader::show(Ui& ui, const std::function<void
             out.body_ran = true;
         };
         if (indent_body) {
-            out.body = ui.push_id(id.value(), [&](Ui& s) { s.indent(run); }).response;
+            out.body = ui.push_id(id.value(), [&](Ui& s) { indented(s, run); }).response;
         } else {
             UiBuilder bb;
             bb.id = id.with("body");

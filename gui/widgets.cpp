@@ -159,16 +159,23 @@ Response label(Ui& ui, const RichText& text, const LabelOptions& o) {
         // Text selection by dragging; Copy (or Ctrl+C) puts the selection on the clipboard.
         Context& ctx = ui.ctx();
         auto cursor_at = [&](Pos2 p) { return galley->cursor_from_pos(p - origin); };
+        IdTypeMap& data = ctx.memory().data;
+        LabelSelection* sel = data.get<LabelSelection>(resp.id);  // one look-up while nothing changes
         if (resp.is_pointer_button_down_on && resp.interact_pointer_pos) {
             const std::size_t c = cursor_at(*resp.interact_pointer_pos);
-            LabelSelection& sel = ctx.memory().data.get_or_insert<LabelSelection>(resp.id);
-            if (ctx.input().pointer.any_pressed()) sel.anchor = c;
-            sel.cursor = c;
+            if (!sel) sel = &data.get_or_insert<LabelSelection>(resp.id);
+            if (ctx.input().pointer.any_pressed()) sel->anchor = c;
+            sel->cursor = c;
         }
-        if (resp.double_clicked()) ctx.memory().data.insert(resp.id, LabelSelection{0, galley->char_count()});
-        if (resp.clicked_elsewhere()) ctx.memory().data.remove<LabelSelection>(resp.id);
-        if (const LabelSelection* sel = ctx.memory().data.get<LabelSelection>(resp.id);
-            sel && sel->anchor != sel->cursor) {
+        if (resp.double_clicked()) {
+            if (!sel) sel = &data.get_or_insert<LabelSelection>(resp.id);
+            *sel = LabelSelection{0, galley->char_count()};
+        }
+        if (sel && resp.clicked_elsewhere()) {
+            data.remove<LabelSelection>(resp.id);
+            sel = nullptr;
+        }
+        if (sel && sel->anchor != sel->cursor) {
             const std::size_t a = std::min(sel->anchor, sel->cursor), b = std::max(sel->anchor, sel->cursor);
             for (std::size_t i = a; i < b;) {
                 const std::size_t row_end = std::min(b, galley->cursor_end_of_row(i));

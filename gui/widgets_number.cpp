@@ -173,6 +173,38 @@ struct DragEdit {
     double original = 0.0;
 };
 
+bool value_changed(double now, double before) { return !(now == before) && !(std::isnan(now) && std::isnan(before)); }
+
+double accept_value(double v, const DragValueOptions& o, double lo, double hi) {
+    return std::clamp(o.integer ? std::round(v) : v, lo, hi);
+}
+
+// A drag value's pass while it is a text field: the text applied as typed (when asked) and when done;
+// changed against `old`, the value before this pass.
+Response typed_drag_value(Ui& ui, double& value, const DragValueOptions& o, Id id, DragEdit& edit, double lo, double hi,
+                          double old) {
+    Context& ctx = ui.ctx();
+    TextEditOptions to;
+    to.id = id;
+    to.desired_width = std::max(edit.width, ui.spacing().interact_size.x);
+    to.cursor_at_end = false;
+    to.font = ui.style().font_id(ui.style().drag_value_text_style);
+    const Vec2 pad = ui.spacing().button_padding;
+    to.margin = Margin{std::int8_t(pad.x), std::int8_t(pad.x), std::int8_t(pad.y), std::int8_t(pad.y)};
+    Response r = text_edit(ui, edit.text, to);
+    // Enter, a click elsewhere and Escape all take the focus away; Escape abandons the text.
+    const bool done = !ctx.has_focus(id);
+    if (done && ctx.input().key_pressed(Key::Escape)) {
+        value = edit.original;
+    } else if (o.update_while_editing || done) {
+        const auto parsed = o.format ? parse_in_base(edit.text, *o.format) : parse_number(edit.text);
+        if (parsed) value = accept_value(*parsed, o, lo, hi);
+    }
+    if (done) ctx.memory().data.remove<DragEdit>(id);
+    r.changed = value_changed(value, old);
+    return r;
+}
+
 }  // namespace
 
 Response drag_value(Ui& ui, double& value, const DragValueOptions& o) {
@@ -184,31 +216,11 @@ Response drag_value(Ui& ui, double& value, const DragValueOptions& o) {
     const double old = value;
     if (o.clamp_existing_to_range && !std::isnan(value)) value = std::clamp(value, lo, hi);
     auto text_of = [&](double v) { return o.format ? format_in_base(v, *o.format) : format_number(v, decimals); };
-    auto accept = [&](double v) { return std::clamp(o.integer ? std::round(v) : v, lo, hi); };
-    auto mark_changed = [&](Response& r) { r.changed = !(value == old) && !(std::isnan(value) && std::isnan(old)); };
+    auto accept = [&](double v) { return accept_value(v, o, lo, hi); };
 
     const Id id = ui.next_auto_id();
-    if (DragEdit* edit = ctx.memory().data.get<DragEdit>(id)) {
-        TextEditOptions to;
-        to.id = id;
-        to.desired_width = std::max(edit->width, ui.spacing().interact_size.x);
-        to.cursor_at_end = false;
-        to.font = ui.style().font_id(ui.style().drag_value_text_style);
-        const Vec2 pad = ui.spacing().button_padding;
-        to.margin = Margin{std::int8_t(pad.x), std::int8_t(pad.x), std::int8_t(pad.y), std::int8_t(pad.y)};
-        Response r = text_edit(ui, edit->text, to);
-        // Enter, a click elsewhere and Escape all take the focus away; Escape abandons the text.
-        const bool done = !ctx.has_focus(id);
-        if (done && ctx.input().key_pressed(Key::Escape)) {
-            value = edit->original;
-        } else if (o.update_while_editing || done) {
-            const auto parsed = o.format ? parse_in_base(edit->text, *o.format) : parse_number(edit->text);
-            if (parsed) value = accept(*parsed);
-        }
-        if (done) ctx.memory().data.remove<DragEdit>(id);
-        mark_changed(r);
-        return r;
-    }
+    if (DragEdit* edit = ctx.memory().data.get<DragEdit>(id))
+        return typed_drag_value(ui, value, o, id, *edit, lo, hi, old);
 
     ButtonOptions bo;
     bo.sense = Sense::click_and_drag();
@@ -250,7 +262,7 @@ Response drag_value(Ui& ui, double& value, const DragValueOptions& o) {
             value = accept(round_to_decimals(value + step * (up - down), decimals));
         }
     }
-    mark_changed(r);
+    r.changed = value_changed(value, old);
     return r;
 }
 
@@ -422,7 +434,7 @@ Response slider(Ui& ui, double& value, const SliderOptions& o) {
     const double hi = std::isnan(o.min) || std::isnan(o.max) ? 0.0 : std::max(o.min, o.max);
     const double old = value;
     if (o.clamping == SliderClamping::Always && !std::isnan(value)) value = std::clamp(value, lo, hi);
-    Response out;  // the rail's, with the number's
+    std::optional<Response> out;  // the rail's, with the number's
     ui.horizontal([&](Ui& row) {
         const Spacing& sp = row.spacing();
         const Vec2 size =
@@ -506,10 +518,11 @@ Response slider(Ui& ui, double& value, const SliderOptions& o) {
             double shown = value;
             const Response vr = drag_value(row, shown, d);
             if (vr.changed) value = o.integer ? std::round(shown) : shown;
-            out = resp.union_with(vr);
+            out.emplace(resp.union_with(vr));
         } else {
-            out = resp;
+            out.emplace(resp);
         }
+        out->changed = value_changed(value, old);
         if (!o.text.empty()) {
             LabelOptions lo_;
             lo_.wrap_mode = TextWrapMode::Extend;
@@ -517,8 +530,7 @@ Response slider(Ui& ui, double& value, const SliderOptions& o) {
             label(row, o.text, lo_);
         }
     });
-    out.changed = !(value == old) && !(std::isnan(value) && std::isnan(old));
-    return out;
+    return *out;
 }
 
 }  // namespace velko::gui

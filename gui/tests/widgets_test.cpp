@@ -214,6 +214,22 @@ TEST(Label, DragSelectsAndCopyPutsTheTextOnTheClipboard) {
     EXPECT_EQ(out.copied_text, "Hello world");
 }
 
+TEST(Label, DoubleClickSelectsAllAndAClickElsewhereClears) {
+    Script s;
+    Response r;
+    auto scene = [&](Ui& ui) { r = label(ui, "Two words"); };
+    s.ui_pass({}, scene);
+    const Pos2 c = r.rect.center();
+    s.ui_pass({move(c.x, c.y), press(c.x, c.y), release(c.x, c.y)}, scene);
+    s.ui_pass({press(c.x, c.y), release(c.x, c.y)}, scene);
+    EXPECT_EQ(s.ui_pass({Event::copy()}, scene).copied_text, "Two words");
+    // The selection stays while nothing else is clicked.
+    EXPECT_EQ(s.ui_pass({Event::copy()}, scene).copied_text, "Two words");
+    const Pos2 away(c.x, r.rect.max.y + 100.0f);
+    s.ui_pass({move(away.x, away.y), press(away.x, away.y), release(away.x, away.y)}, scene);
+    EXPECT_EQ(s.ui_pass({Event::copy()}, scene).copied_text, "");
+}
+
 TEST(Separator, SpansTheColumnAndRadioValueSwitches) {
     Script s;
     Response sep;
