@@ -227,7 +227,9 @@ Response button(Ui& ui, const RichText& text, const ButtonOptions& o) {
     Vec2 pad = sp.button_padding;
     if (o.small) pad.y = 0.0f;
     const TextWrapMode mode = o.wrap_mode.value_or(ui.wrap_mode());
-    auto galley = layout_widget_text(ui, text, kButtonStyle, mode, ui.available_size_before_wrap().x - 2 * pad.x);
+    // Text that does not wrap needs no width to wrap at (a drag value's number).
+    const float wrap_width = mode == TextWrapMode::Extend ? kInf : ui.available_size_before_wrap().x - 2 * pad.x;
+    auto galley = layout_widget_text(ui, text, kButtonStyle, mode, wrap_width);
     Vec2 desired = galley->size() + pad * 2.0f;
     if (!o.small) desired.y = std::max(desired.y, sp.interact_size.y);
     desired = desired.max(o.min_size);

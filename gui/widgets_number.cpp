@@ -522,7 +522,6 @@ Response slider(Ui& ui, double& value, const SliderOptions& o) {
         } else {
             out.emplace(resp);
         }
-        out->changed = value_changed(value, old);
         if (!o.text.empty()) {
             LabelOptions lo_;
             lo_.wrap_mode = TextWrapMode::Extend;
@@ -530,7 +529,9 @@ Response slider(Ui& ui, double& value, const SliderOptions& o) {
             label(row, o.text, lo_);
         }
     });
-    return *out;
+    Response r = *out;
+    r.changed = value_changed(value, old);
+    return r;
 }
 
 }  // namespace velko::gui

@@ -74,6 +74,53 @@ TEST(CollapsingHeader, DefaultOpenIndentAndTheOpeningAnimation) {
     }
 }
 
+// The indented body is laid out as a scope holding an indent: the same region, space, response and lines.
+TEST(CollapsingHeader, IndentedBodyIsPlacedAsAnIndentInAScope) {
+    struct Seen {
+        Id region, body_id;
+        Rect max_rect, widget, body_rect;
+        Pos2 next;
+        std::size_t shapes = 0;
+    };
+    auto body = [](Ui& b, Seen& seen) {
+        seen.region = b.id();
+        seen.max_rect = b.max_rect();
+        seen.widget = b.allocate_space({30, 10}).second;
+        label(b, "inner");
+    };
+    for (const Layout& layout : {Layout::top_down(Align::Min), Layout::top_down(Align::Center)}) {
+        auto run = [&](bool as_scope) {
+            Script s;
+            Seen seen;
+            auto scene = [&](Ui& root) {
+                root.with_layout(layout, [&](Ui& ui) {
+                    label(ui, "before");
+                    CollapsingHeader h{.text = "Header", .open = !as_scope};
+                    const CollapsingHeader::Output out = h.show(ui, [&](Ui& b) { body(b, seen); });
+                    const Response r = as_scope ? ui.push_id(h.id_in(ui).value(),
+                                                             [&](Ui& sc) { sc.indent([&](Ui& b) { body(b, seen); }); })
+                                                      .response
+                                                : *out.body;
+                    seen.body_rect = r.rect;
+                    seen.body_id = r.id;
+                    seen.next = ui.next_widget_position();
+                });
+            };
+            s.ui_pass({}, scene);
+            seen.shapes = s.ui_pass({}, scene).shapes.size();
+            return seen;
+        };
+        const Seen header = run(false), scope = run(true);
+        EXPECT_EQ(header.region, scope.region);
+        EXPECT_EQ(header.body_id, scope.body_id);
+        EXPECT_EQ(header.max_rect, scope.max_rect);
+        EXPECT_EQ(header.widget, scope.widget);
+        EXPECT_EQ(header.body_rect, scope.body_rect);
+        EXPECT_EQ(header.next, scope.next);
+        EXPECT_EQ(header.shapes, scope.shapes);
+    }
+}
+
 TEST(CollapsingHeader, ARegionWithoutAnimationsOpensAndClosesAtOnce) {
     Script s;
     CollapsingHeader::Output out;
