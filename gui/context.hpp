@@ -61,12 +61,11 @@ public:
         shapes_.emplace_back(clip, std::move(shape));
         return shapes_.size() - 1;
     }
-    // One kind of shape, built in its place in the list (no move of the whole shape).
+    // One kind of shape, built in its place in the list (no move of the whole
+    // shape, and no empty entry cleared first and then reset).
     template <class T>
     std::size_t add_part(const Rect& clip, T&& part) {
-        ClippedShape& c = shapes_.emplace_back();
-        c.clip_rect = clip;
-        c.shape.v.template emplace<std::decay_t<T>>(std::forward<T>(part));
+        shapes_.emplace_back(clip, std::forward<T>(part));
         return shapes_.size() - 1;
     }
     void set(std::size_t idx, const Rect& clip, Shape&& shape) {
@@ -116,10 +115,11 @@ public:
     // ---- memory, style, fonts, textures
     Memory& memory() { return memory_; }
     const Memory& memory() const { return memory_; }
-    std::shared_ptr<const Style> style() const { return styles_[std::size_t(theme_)]; }
+    // By reference: reading the style costs no reference count (copy it to keep it).
+    const std::shared_ptr<const Style>& style() const { return styles_[std::size_t(theme_)]; }
     void set_style(Style s) { styles_[std::size_t(theme_)] = std::make_shared<const Style>(std::move(s)); }
     void set_style_of(Theme t, Style s) { styles_[std::size_t(t)] = std::make_shared<const Style>(std::move(s)); }
-    std::shared_ptr<const Style> style_of(Theme t) const { return styles_[std::size_t(t)]; }
+    const std::shared_ptr<const Style>& style_of(Theme t) const { return styles_[std::size_t(t)]; }
     Theme theme() const { return theme_; }
     void set_theme(Theme t) { theme_ = t; }
     Fonts& fonts() { return *fonts_; }

@@ -31,19 +31,6 @@ Placer Placer::start(const Layout& layout, const Rect& max_rect) {
     return p;
 }
 
-Rect Placer::available_rect_before_wrap() const {
-    if (grid) return grid->available_rect();
-    const Rect& c = cursor;
-    const Rect& m = max_rect;
-    switch (layout.main_dir) {
-        case Direction::LeftToRight: return Rect({c.min.x, c.min.y}, {std::max(m.max.x, c.min.x), c.max.y});
-        case Direction::RightToLeft: return Rect({std::min(m.min.x, c.max.x), c.min.y}, {c.max.x, c.max.y});
-        case Direction::TopDown: return Rect({c.min.x, c.min.y}, {c.max.x, std::max(m.max.y, c.min.y)});
-        case Direction::BottomUp: return Rect({c.min.x, std::min(m.min.y, c.max.y)}, {c.max.x, c.max.y});
-    }
-    return m;
-}
-
 namespace {
 
 Rect frame_in(const Layout& l, Vec2 child, const Rect& avail) {
@@ -172,15 +159,19 @@ Rect Placer::widget_in(Vec2 child, const Rect& frame) const {
         frame = frame_for(child, item_spacing);
         widget = widget_in(child, frame);
     }
-    advance(frame, widget, sp);
+    advance(frame, widget, sp, true);
     return {frame, widget};
 }
 
 [[gnu::flatten]] void Placer::advance_after_rects(const Rect& frame, const Rect& widget_rect, Vec2 item_spacing) {
-    advance(frame, widget_rect, round_ui(item_spacing));
+    advance(frame, widget_rect, round_ui(item_spacing), false);
 }
 
-void Placer::advance(const Rect& frame, const Rect& widget_rect, Vec2 sp) {
+void Placer::advance(const Rect& frame, const Rect& widget_rect, Vec2 sp, bool rounded_frame) {
+    // The next edge: the frame's far edge plus the spacing, on the grid.
+    auto next_edge = [rounded_frame](float edge, float spacing) {
+        return rounded_frame ? round_ui_sum(edge, spacing) : round_ui(edge + spacing);
+    };
     if (!finite4(frame)) return;  // a broken rectangle must not break the rest of the region
     if (grid) {
         grid->advance(widget_rect.is_finite() ? widget_rect : frame);
@@ -199,9 +190,9 @@ void Placer::advance(const Rect& frame, const Rect& widget_rect, Vec2 sp) {
                 c.max.y = std::max(c.max.y, frame.max.y);
             }
             if (layout.main_dir == Direction::LeftToRight)
-                c.min.x = round_ui(frame.max.x + sp.x);
+                c.min.x = next_edge(frame.max.x, sp.x);
             else
-                c.max.x = round_ui(frame.min.x - sp.x);
+                c.max.x = next_edge(frame.min.x, -sp.x);
             break;
         case Direction::TopDown:
         case Direction::BottomUp:
@@ -212,9 +203,9 @@ void Placer::advance(const Rect& frame, const Rect& widget_rect, Vec2 sp) {
                 c.max.x = std::max(c.max.x, frame.max.x);
             }
             if (layout.main_dir == Direction::TopDown)
-                c.min.y = round_ui(frame.max.y + sp.y);
+                c.min.y = next_edge(frame.max.y, sp.y);
             else
-                c.max.y = round_ui(frame.min.y - sp.y);
+                c.max.y = next_edge(frame.min.y, -sp.y);
             break;
     }
     // A centred or justified item counts as using its whole frame (finite, so no NaN test).

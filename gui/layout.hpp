@@ -3,6 +3,7 @@
 // geometry, so the placement rules can be checked on their own.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -47,6 +48,13 @@ inline Float4 round_ui4(Float4 v) {
     return on_grid ? out : v;
 }
 }  // namespace detail
+// round_ui(a + b) for a and b that are results of round_ui (so multiples of
+// 1/32): below 2^18 their sum is exact and on the grid already, and rounding
+// it would change nothing.
+inline float round_ui_sum(float a, float b) {
+    const float s = a + b;
+    return std::fabs(s) < 262144.0f ? s : round_ui(s);
+}
 inline Rect round_ui(const Rect& r) {
     static_assert(sizeof(Rect) == sizeof(detail::Float4));
     return std::bit_cast<Rect>(detail::round_ui4(std::bit_cast<detail::Float4>(r)));
@@ -182,10 +190,26 @@ private:
     // The same with the child's size already made sane and rounded.
     Rect frame_for(Vec2 child, Vec2 item_spacing) const;
     Rect widget_in(Vec2 child, const Rect& frame) const;
-    // advance_after_rects with the item spacing already rounded.
-    void advance(const Rect& frame, const Rect& widget_rect, Vec2 sp);
+    // advance_after_rects with the item spacing already rounded (and the frame
+    // too, where `rounded_frame` says so).
+    void advance(const Rect& frame, const Rect& widget_rect, Vec2 sp, bool rounded_frame);
     // expand_to_include_rect of a rectangle known to hold no NaN.
     void grow_to_include(const Rect& r);
 };
+
+// Inline: an out-of-line call returns the rectangle through memory, and
+// reading it back in halves waits for the store.
+inline Rect Placer::available_rect_before_wrap() const {
+    if (grid) return grid->available_rect();
+    const Rect& c = cursor;
+    const Rect& m = max_rect;
+    switch (layout.main_dir) {
+        case Direction::LeftToRight: return Rect({c.min.x, c.min.y}, {std::max(m.max.x, c.min.x), c.max.y});
+        case Direction::RightToLeft: return Rect({std::min(m.min.x, c.max.x), c.min.y}, {c.max.x, c.max.y});
+        case Direction::TopDown: return Rect({c.min.x, c.min.y}, {c.max.x, std::max(m.max.y, c.min.y)});
+        case Direction::BottomUp: return Rect({c.min.x, std::min(m.min.y, c.max.y)}, {c.max.x, c.max.y});
+    }
+    return m;
+}
 
 }  // namespace velko::gui

@@ -6,15 +6,21 @@
 namespace velko::gui {
 
 Ui::Ui(Context& ctx, LayerId layer, Id id, const Rect& max_rect, const Rect& clip_rect)
-    : ctx_(&ctx), id_(id), auto_id_(id.value()), style_(ctx.style()), painter_(ctx, layer, clip_rect) {
-    placer_ = Placer::start(Layout::top_down(Align::Min), max_rect);
-}
+    : ctx_(&ctx),
+      id_(id),
+      auto_id_(id.value()),
+      style_(ctx.style()),
+      painter_(ctx, layer, clip_rect),
+      placer_(Placer::start(Layout::top_down(Align::Min), max_rect)) {}
 
 Ui::Ui(Ui& parent, const UiBuilder& b)
     : ctx_(parent.ctx_),
       parent_(&parent),
       style_(parent.style_),
       painter_(parent.painter_),
+      // Built in place (an assignment would copy the placer once more).
+      placer_(Placer::start(b.layout ? *b.layout : parent.layout(),
+                            b.max_rect ? *b.max_rect : parent.available_rect_before_wrap())),
       enabled_(parent.enabled_),
       invisible_(parent.invisible_),
       sizing_pass_(parent.sizing_pass_ || b.sizing_pass),
@@ -26,8 +32,6 @@ Ui::Ui(Ui& parent, const UiBuilder& b)
     else
         id_ = Id::from_u64(parent.auto_id_++);
     auto_id_ = id_.value();
-    placer_ = Placer::start(b.layout ? *b.layout : parent.layout(),
-                            b.max_rect ? *b.max_rect : parent.available_rect_before_wrap());
     placer_.grid = b.grid;
     sense_ = b.sense.value_or(Sense::hover());
     grid_max_cell_width_ = b.grid_max_cell_width ? b.grid_max_cell_width : parent.grid_max_cell_width_;

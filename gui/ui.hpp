@@ -332,10 +332,6 @@ private:
             return f(ui);
         }
     }
-    template <class R>
-    static auto wrap_inner(R&& r, Response resp) {
-        return InnerResponse<std::decay_t<R>>{std::forward<R>(r), resp};
-    }
 
     Context* ctx_;
     Ui* parent_ = nullptr;
@@ -358,8 +354,8 @@ template <class F>
 auto Ui::scope_builder(const UiBuilder& b, F&& f) {
     Ui child(*this, b);
     auto inner = call(f, child);
-    Response r = allocate_child(child);
-    return wrap_inner(std::move(inner), r);
+    // The child's response is built in the result, not copied there.
+    return InnerResponse<decltype(inner)>{std::move(inner), allocate_child(child)};
 }
 
 template <class F>
@@ -372,8 +368,8 @@ auto Ui::allocate_ui_with_layout(Vec2 desired, const Layout& l, F&& f) {
     b.max_rect = child_rect;
     Ui child(*this, b);
     auto inner = call(f, child);
-    Response r = allocate_child(child);
-    return wrap_inner(std::move(inner), r);
+    // The child's response is built in the result, not copied there.
+    return InnerResponse<decltype(inner)>{std::move(inner), allocate_child(child)};
 }
 
 template <class F>
@@ -399,8 +395,7 @@ auto Ui::indent(F&& f) {
         const float x = r.min.x - indent * 0.5f;
         add_shape(Shape::vline(x, used.min.y, used.max.y, visuals().widgets.noninteractive.bg_stroke));
     }
-    Response resp = allocate_child(child);
-    return wrap_inner(std::move(inner), resp);
+    return InnerResponse<decltype(inner)>{std::move(inner), allocate_child(child)};
 }
 
 }  // namespace velko::gui

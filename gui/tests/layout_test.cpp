@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 namespace velko::gui {
@@ -165,6 +167,24 @@ TEST(Layout, RoundUiTable) {
     for (const auto& c : cases) EXPECT_EQ(round_ui(c.in), c.want) << c.in;
     EXPECT_TRUE(std::isnan(round_ui(kNaN)));
     EXPECT_EQ(round_ui(kInf), kInf);
+}
+
+// round_ui_sum skips rounding a sum of two rounded values where that changes
+// nothing: bit for bit what rounding the sum gives, also where rounding does
+// change a sum (from 2^18 on, the grid is coarser than a float's step).
+TEST(Layout, RoundUiSumIsRoundingTheSum) {
+    const float values[] = {0.0f,        1.02f,     -1.02f, 7.5f,  -300000.0f, 299999.51f, 262000.0f,   144.03125f,
+                            -262143.97f, 0.015625f, 1e9f,   -1e9f, kInf,       kNaN,       1048575.97f, -0.0f};
+    for (float x : values) {
+        for (float y : values) {
+            const float a = round_ui(x), b = round_ui(y);
+            const float want = round_ui(a + b);
+            const float got = round_ui_sum(a, b);
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want)) << a << " + " << b;
+        }
+    }
+    // A sum just past 2^18 is not on the grid as it is: rounding moves it.
+    EXPECT_NE(round_ui(262000.0f + 144.03125f), 262000.0f + 144.03125f);
 }
 
 TEST(Layout, RowHeightOnlyChangesWrappingRows) {
