@@ -241,18 +241,20 @@ struct TextQuad {
     float top_shift = 0.0f;  // italics: the top edge moves right by this much
 };
 
+// What a frame reads of every galley it draws (placement, culling, the
+// atlas check, tessellation) comes first, so it takes few cache lines.
 struct Galley {
-    std::shared_ptr<const LayoutJob> job;
-    std::vector<Row> rows;
-    std::vector<TextQuad> quads;  // drawing order: backgrounds, glyphs, lines
-    bool elided = false;          // rows were cut by max_rows
-    Rect rect;                    // logical bounds, relative to the top-left origin
+    Rect rect;  // logical bounds, relative to the top-left origin
     Rect mesh_bounds;
+    std::vector<TextQuad> quads;  // drawing order: backgrounds, glyphs, lines
     std::uint32_t num_vertices = 0;
     std::uint32_t num_indices = 0;
-    float pixels_per_point = 1.0f;
     std::shared_ptr<const AtlasExtent> atlas;  // what the quads' uvs are texels of
     std::uint64_t atlas_generation = 0;        // and of which of its generations
+    std::shared_ptr<const LayoutJob> job;
+    float pixels_per_point = 1.0f;
+    bool elided = false;  // rows were cut by max_rows
+    std::vector<Row> rows;
 
     const std::string& text() const { return job->text; }
     Vec2 size() const { return rect.size(); }
