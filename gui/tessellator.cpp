@@ -426,7 +426,9 @@ void Tessellator::stroke(bool closed, float width, Color32 c, Mesh& m) {
             Vec2 along_out{}, along_in{};
             if (!closed && (i == 0 || i == n - 1)) {
                 // Caps: the edge fades across the true end, half a feather each way.
-                const Vec2 back = i == 0 ? (pts_[0] - pts_[1]).normalized() : (pts_[n - 1] - pts_[n - 2]).normalized();
+                // An open end's normal is its one edge's, turned a quarter from the
+                // direction out of the line.
+                const Vec2 back = i == 0 ? normals_[0].rot90() : -normals_[n - 1].rot90();
                 along_out = back * (aa_ * 0.5f);
                 along_in = -along_out;
             }
@@ -707,6 +709,7 @@ void copy_indices(std::uint32_t* dst, const std::uint32_t* src, std::size_t n, s
     using U32x4 = std::uint32_t __attribute__((vector_size(16)));
     const U32x4 b = {base, base, base, base};
     std::size_t i = 0;
+#pragma GCC unroll 4
     for (; i + 4 <= n; i += 4) {
         U32x4 v;
         std::memcpy(&v, src + i, sizeof v);
@@ -857,8 +860,8 @@ void Tessellator::segment(const SegmentShape& s, Mesh& m) {
     // One edge: its normal at both ends, as compute_normals gives an open path.
     if (!a.is_finite() || !b.is_finite() || a.distance_sq(b) <= 1e-10f) return;
     pts_.assign({a, b});
-    const Vec2 e = (b - a).normalized().rot90();
-    normals_.assign(2, mitre(e, e));
+    // A straight end needs no mitre: the edge's own unit normal.
+    normals_.assign(2, (b - a).normalized().rot90());
     stroke(false, s.stroke.width * ppp_, s.stroke.color, m);
 }
 

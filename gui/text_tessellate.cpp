@@ -91,23 +91,32 @@ void tessellate_text_shape(const TextShape& shape, float pixels_per_point, Mesh&
             // each position and uv written by one store.
             using namespace mesh_simd;
             const F32x4 org = {ox, oy, ox, oy}, texel = {iw, ih, iw, ih};
-            const U32x4 first = {0, 1, 2, 2};
+            // The quad's six indices, stepped by four vertices a quad.
+            using U32x2 = std::uint32_t __attribute__((vector_size(8)));
+            U32x4 tri = U32x4{b, b + 1, b + 2, b + 2};
+            U32x2 tri_end = U32x2{b + 1, b + 3};
+            const std::uint32_t fixed_word = fixed.to_word(), placeholder = Color32::PLACEHOLDER.to_word();
             for (const TextQuad& q : g->quads) {
                 const F32x4 r = load(&q.rect), t = load(&q.uv) * texel;
                 const F32x4 p = r + org, ps = (r + F32x4{q.top_shift, 0.0f, q.top_shift, 0.0f}) + org;
-                const std::uint32_t c = color_of(q.color).to_word();
+                std::uint32_t c;
+                std::memcpy(&c, &q.color, sizeof c);
+                if (overridden || c == placeholder)
+                    c = fixed_word;
+                else if (faded)
+                    c = scale_alpha(q.color, opacity).to_word();
                 store_vertex(v + 0, __builtin_shufflevector(ps, t, 0, 1, 4, 5), c);
                 store_vertex(v + 1, __builtin_shufflevector(ps, t, 2, 1, 6, 5), c);
                 store_vertex(v + 2, __builtin_shufflevector(p, t, 0, 3, 4, 7), c);
                 store_vertex(v + 3, __builtin_shufflevector(p, t, 2, 3, 6, 7), c);
                 v += 4;
-                const U32x4 tri = U32x4{b, b, b, b} + first;
                 std::memcpy(ix, &tri, sizeof tri);
-                ix[4] = b + 1;
-                ix[5] = b + 3;
+                std::memcpy(ix + 4, &tri_end, sizeof tri_end);
                 ix += 6;
-                b += 4;
+                tri += 4;
+                tri_end += 4;
             }
+            b += 4 * std::uint32_t(g->quads.size());
         }
         if (!shape.underline.is_empty()) {
             // The shape's own underline (links): under every row that has text.

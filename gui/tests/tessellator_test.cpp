@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace velko::gui {
@@ -527,6 +528,57 @@ TEST(Tessellator, TextJoinsTheFontTextureRun) {
         }
     }
     EXPECT_TRUE(found);
+}
+
+TEST(Tessellator, TextColoursAndUnderlineQuads) {
+    // Per case: override colour, opacity; the colours of the placeholder
+    // glyph, the red glyph and the shape's white underline.
+    struct Case {
+        std::optional<Color32> override_color;
+        float opacity;
+        Color32 placeholder, red, underline;
+    };
+    const Color32 fallback = Color32::GREEN;
+    const Case cases[] = {
+        {std::nullopt, 1.0f, fallback, Color32::RED, Color32::WHITE},
+        {std::nullopt, 0.5f, fallback.gamma_multiply(0.5f), Color32::RED.gamma_multiply(0.5f),
+         Color32::WHITE.gamma_multiply(0.5f)},
+        {Color32::BLUE, 1.0f, Color32::BLUE, Color32::BLUE, Color32::WHITE},
+        {Color32::BLUE, 0.5f, Color32::BLUE.gamma_multiply(0.5f), Color32::BLUE.gamma_multiply(0.5f),
+         Color32::WHITE.gamma_multiply(0.5f)},
+    };
+    auto g = std::const_pointer_cast<Galley>(two_quad_galley(Color32::PLACEHOLDER));
+    Row row;
+    row.glyphs.resize(2);
+    row.rect = Rect({0, 0}, {9, 10});
+    g->rows.push_back(row);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "opacity " << c.opacity << ", override " << c.override_color.has_value());
+        TextShape t;
+        t.pos = {10, 20};
+        t.galley = g;
+        t.fallback_color = fallback;
+        t.override_text_color = c.override_color;
+        t.opacity_factor = c.opacity;
+        t.underline = Stroke{1.0f, Color32::WHITE};
+        // After a rectangle, so the text's indices start past other vertices.
+        Mesh m;
+        Tessellator tess(1.0f);
+        tess.tessellate_shape(Shape::rect_filled(Rect({0, 0}, {5, 5}), {}, Color32::WHITE), m);
+        const std::size_t v0 = m.vertices.size(), i0 = m.indices.size();
+        tess.tessellate_shape(Shape(t), m);
+        ASSERT_EQ(m.vertices.size(), v0 + 12);
+        ASSERT_EQ(m.indices.size(), i0 + 18);
+        const Color32 want[3] = {c.placeholder, c.red, c.underline};
+        for (std::size_t q = 0; q < 3; ++q) {
+            for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(m.vertices[v0 + 4 * q + k].color, want[q]) << "quad " << q;
+            // Each quad's two triangles over its own four corners.
+            const std::uint32_t b = std::uint32_t(v0 + 4 * q);
+            const std::vector<std::uint32_t> tri(m.indices.begin() + std::ptrdiff_t(i0 + 6 * q),
+                                                 m.indices.begin() + std::ptrdiff_t(i0 + 6 * q + 6));
+            EXPECT_EQ(tri, (std::vector<std::uint32_t>{b, b + 1, b + 2, b + 2, b + 1, b + 3})) << "quad " << q;
+        }
+    }
 }
 
 TEST(Tessellator, TextOutsideItsClipIsCulled) {
