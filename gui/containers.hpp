@@ -157,6 +157,10 @@ struct CollapsingHeader {
         std::optional<Response> body;
         float openness = 0.0f;
         bool body_ran = false;
+
+        Output() = default;
+        // Made once the header is: no clearing of the whole record first.
+        Output(const Response& h, float o) : header(h), openness(o) {}
     };
     Output show(Ui& ui, const std::function<void(Ui&)>& body) const;
     Id id_in(const Ui& ui) const;

@@ -41,7 +41,6 @@ Id CollapsingHeader::id_in(const Ui& ui) const {
 }
 
 CollapsingHeader::Output CollapsingHeader::show(Ui& ui, const std::function<void(Ui&)>& body) const {
-    Output out;
     Context& ctx = ui.ctx();
     const Id id = id_in(ui);
     CollapsingState& st = ctx.memory().data.get_or_insert<CollapsingState>(id, CollapsingState{default_open});
@@ -62,8 +61,7 @@ CollapsingHeader::Output CollapsingHeader::show(Ui& ui, const std::function<void
     if (open) is_open = *open;  // forced: clicks change nothing
     st.open = is_open;          // still the stored state: the map keeps its values in place
     // At the pace of the region's own style: a region that turns animations off opens at once.
-    out.openness = ctx.animate_bool_with_time(id, is_open, ui.style().animation_time);
-    out.header = resp;
+    Output out(resp, ctx.animate_bool_with_time(id, is_open, ui.style().animation_time));
     if (ui.is_rect_visible(rect)) {
         const WidgetVisuals& v = ui.style().interact_visuals(resp.enabled, resp.is_active(), resp.hovered);
         if (show_background || ui.visuals().collapsing_header_frame || resp.hovered) {

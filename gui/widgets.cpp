@@ -285,8 +285,8 @@ Response toggle_value(Ui& ui, bool& value, RichText text) {
 namespace {
 
 // Box or circle left of an optional text; the common shape of check boxes and radio buttons.
-// The widget's rectangle is the response's.
-Response icon_and_text(Ui& ui, const RichText& text, std::shared_ptr<const Galley>& galley, Rect& icon) {
+// Returned as allocated, so the caller keeps the response where it was made.
+RectResponse icon_and_text(Ui& ui, const RichText& text, std::shared_ptr<const Galley>& galley) {
     const Spacing& sp = ui.spacing();
     Vec2 desired(sp.icon_width, 0.0f);
     if (!text.empty()) {
@@ -297,50 +297,52 @@ Response icon_and_text(Ui& ui, const RichText& text, std::shared_ptr<const Galle
     }
     desired = desired.max(Vec2::splat(sp.interact_size.y));
     if (text.empty()) desired.x = std::max(sp.icon_width, sp.interact_size.y);
-    Response resp = ui.allocate_exact_size(desired, Sense::click_only()).response;
-    const Rect& rect = resp.rect;
-    icon = Rect::from_min_size({rect.min.x, rect.center().y - sp.icon_width * 0.5f}, Vec2::splat(sp.icon_width));
-    return resp;
+    return ui.allocate_exact_size(desired, Sense::click_only());
+}
+
+// The box or circle of a widget at `rect`: at its left, centred across.
+Rect icon_rect(const Spacing& sp, const Rect& rect) {
+    return Rect::from_min_size({rect.min.x, rect.center().y - sp.icon_width * 0.5f}, Vec2::splat(sp.icon_width));
 }
 
 }  // namespace
 
 Response checkbox(Ui& ui, bool& checked, RichText text, bool indeterminate) {
     std::shared_ptr<const Galley> galley;
-    Rect icon;
-    Response resp = icon_and_text(ui, text, galley, icon);
-    const Rect rect = resp.rect;
-    if (resp.clicked()) {
-        checked = !checked;
-        resp.mark_changed();
+    auto [rect, resp] = icon_and_text(ui, text, galley);
+    const bool clicked = resp.clicked();
+    if (clicked) checked = !checked;
+    if (ui.is_rect_visible(rect)) {
+        const Rect icon = icon_rect(ui.spacing(), rect);
+        const WidgetVisuals& v = visuals_for(ui, resp);
+        RectShape box = RectShape::filled(icon.expand(v.expansion), v.corner_radius, v.bg_fill);
+        box.stroke = v.bg_stroke;
+        box.stroke_kind = StrokeKind::Inside;
+        ui.add_shape(Shape(std::move(box)));
+        if (indeterminate) {
+            const Rect s = icon.shrink((ui.spacing().icon_width - ui.spacing().icon_width_inner) * 0.5f);
+            ui.add_shape(Shape::hline(s.min.x, s.max.x, s.center().y, v.fg_stroke));
+        } else if (checked) {
+            const Rect s = icon.shrink((ui.spacing().icon_width - ui.spacing().icon_width_inner) * 0.5f);
+            ui.add_shape(
+                Shape::line({s.lerp_inside({0.0f, 0.5f}), s.lerp_inside({0.4f, 1.0f}), s.lerp_inside({1.0f, 0.0f})},
+                            PathStroke::from(v.fg_stroke)));
+        }
+        if (galley) {
+            const Pos2 p(icon.max.x + ui.spacing().icon_spacing, rect.center().y - galley->size().y * 0.5f);
+            paint_galley_at(ui, p, std::move(galley), text_color_for(ui, v));
+        }
     }
-    if (!ui.is_rect_visible(rect)) return resp;
-    const WidgetVisuals& v = visuals_for(ui, resp);
-    RectShape box = RectShape::filled(icon.expand(v.expansion), v.corner_radius, v.bg_fill);
-    box.stroke = v.bg_stroke;
-    box.stroke_kind = StrokeKind::Inside;
-    ui.add_shape(Shape(std::move(box)));
-    if (indeterminate) {
-        const Rect s = icon.shrink((ui.spacing().icon_width - ui.spacing().icon_width_inner) * 0.5f);
-        ui.add_shape(Shape::hline(s.min.x, s.max.x, s.center().y, v.fg_stroke));
-    } else if (checked) {
-        const Rect s = icon.shrink((ui.spacing().icon_width - ui.spacing().icon_width_inner) * 0.5f);
-        ui.add_shape(
-            Shape::line({s.lerp_inside({0.0f, 0.5f}), s.lerp_inside({0.4f, 1.0f}), s.lerp_inside({1.0f, 0.0f})},
-                        PathStroke::from(v.fg_stroke)));
-    }
-    if (galley) {
-        const Pos2 p(icon.max.x + ui.spacing().icon_spacing, rect.center().y - galley->size().y * 0.5f);
-        paint_galley_at(ui, p, std::move(galley), text_color_for(ui, v));
-    }
-    return resp;
+    // Marked on the copy returned: a flag written just before the copy would stall reading it back.
+    Response out = resp;
+    if (clicked) out.mark_changed();
+    return out;
 }
 
 Response radio(Ui& ui, bool selected, RichText text) {
     std::shared_ptr<const Galley> galley;
-    Rect icon;
-    Response resp = icon_and_text(ui, text, galley, icon);
-    const Rect rect = resp.rect;
+    auto [rect, resp] = icon_and_text(ui, text, galley);
+    const Rect icon = icon_rect(ui.spacing(), rect);
     if (!ui.is_rect_visible(rect)) return resp;
     const WidgetVisuals& v = visuals_for(ui, resp);
     const float r = icon.width() * 0.5f;

@@ -88,7 +88,8 @@ TEST(CollapsingHeader, IndentedBodyIsPlacedAsAnIndentInAScope) {
         seen.widget = b.allocate_space({30, 10}).second;
         label(b, "inner");
     };
-    for (const Layout& layout : {Layout::top_down(Align::Min), Layout::top_down(Align::Center)}) {
+    for (const Layout& layout :
+         {Layout::top_down(Align::Min), Layout::top_down(Align::Center), Layout::left_to_right(Align::Center)}) {
         auto run = [&](bool as_scope) {
             Script s;
             Seen seen;
