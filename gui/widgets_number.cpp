@@ -175,14 +175,23 @@ struct DragEdit {
 
 bool value_changed(double now, double before) { return !(now == before) && !(std::isnan(now) && std::isnan(before)); }
 
-double accept_value(double v, const DragValueOptions& o, double lo, double hi) {
-    return std::clamp(o.integer ? std::round(v) : v, lo, hi);
-}
+// What a drag value's pass works with: its range, its shown decimals and its value before the pass.
+struct DragSpan {
+    double lo, hi;
+    int decimals;
+    double old;
 
-// A drag value's pass while it is a text field: the text applied as typed (when asked) and when done;
-// changed against `old`, the value before this pass.
-Response typed_drag_value(Ui& ui, double& value, const DragValueOptions& o, Id id, DragEdit& edit, double lo, double hi,
-                          double old) {
+    double accept(double v, const DragValueOptions& o) const {
+        return std::clamp(o.integer ? std::round(v) : v, lo, hi);
+    }
+    std::string text_of(double v, const DragValueOptions& o) const {
+        return o.format ? format_in_base(v, *o.format) : format_number(v, decimals);
+    }
+};
+
+// A drag value's pass while it is a text field: the text applied as typed (when asked) and when done.
+Response typed_drag_value(Ui& ui, double& value, const DragValueOptions& o, Id id, DragEdit& edit,
+                          const DragSpan& span) {
     Context& ctx = ui.ctx();
     TextEditOptions to;
     to.id = id;
@@ -198,35 +207,22 @@ Response typed_drag_value(Ui& ui, double& value, const DragValueOptions& o, Id i
         value = edit.original;
     } else if (o.update_while_editing || done) {
         const auto parsed = o.format ? parse_in_base(edit.text, *o.format) : parse_number(edit.text);
-        if (parsed) value = accept_value(*parsed, o, lo, hi);
+        if (parsed) value = span.accept(*parsed, o);
     }
     if (done) ctx.memory().data.remove<DragEdit>(id);
-    r.changed = value_changed(value, old);
+    r.changed = value_changed(value, span.old);
     return r;
 }
 
-}  // namespace
-
-Response drag_value(Ui& ui, double& value, const DragValueOptions& o) {
+// A drag value's pass as a button showing the number: dragged, stepped by arrows, or clicked to type.
+// One response, returned in place: its changed flag is written where the caller reads it.
+Response shown_drag_value(Ui& ui, double& value, const DragValueOptions& o, Id id, const DragSpan& span) {
     Context& ctx = ui.ctx();
-    double lo = std::min(o.min, o.max), hi = std::max(o.min, o.max);
-    if (std::isnan(lo)) lo = -kInf;
-    if (std::isnan(hi)) hi = kInf;
-    const int decimals = o.integer ? 0 : auto_decimals(o.speed, o.min_decimals, o.max_decimals);
-    const double old = value;
-    if (o.clamp_existing_to_range && !std::isnan(value)) value = std::clamp(value, lo, hi);
-    auto text_of = [&](double v) { return o.format ? format_in_base(v, *o.format) : format_number(v, decimals); };
-    auto accept = [&](double v) { return accept_value(v, o, lo, hi); };
-
-    const Id id = ui.next_auto_id();
-    if (DragEdit* edit = ctx.memory().data.get<DragEdit>(id))
-        return typed_drag_value(ui, value, o, id, *edit, lo, hi, old);
-
     ButtonOptions bo;
     bo.sense = Sense::click_and_drag();
     bo.min_size = ui.spacing().interact_size;
     bo.wrap_mode = TextWrapMode::Extend;
-    std::string shown = text_of(value);
+    std::string shown = span.text_of(value, o);
     if (!o.prefix.empty() || !o.suffix.empty()) shown = o.prefix + shown + o.suffix;
     RichText text(std::move(shown));
     text.text_style = ui.style().drag_value_text_style;
@@ -239,11 +235,11 @@ Response drag_value(Ui& ui, double& value, const DragValueOptions& o) {
         const auto total = ctx.input().pointer.press_offset();
         if (st && total) {
             const double v = st->value_at_start + double(total->x) * o.speed;
-            value = accept(round_to_decimals(v, decimals));
+            value = span.accept(round_to_decimals(v, span.decimals), o);
         }
     } else if (r.clicked() && r.enabled) {
         // Typing starts with the whole number selected.
-        const std::string t = text_of(value);
+        const std::string t = span.text_of(value, o);
         TextEditState ts;
         ts.cursor = CCursorRange::two(0, utf8_char_count(t));
         ts.had_focus = true;
@@ -259,11 +255,25 @@ Response drag_value(Ui& ui, double& value, const DragValueOptions& o) {
                          in.count_and_consume_key(Modifiers::none(), Key::ArrowLeft);
         if (up != down) {
             const double step = o.speed > 0.0 ? o.speed : 1.0;
-            value = accept(round_to_decimals(value + step * (up - down), decimals));
+            value = span.accept(round_to_decimals(value + step * (up - down), span.decimals), o);
         }
     }
-    r.changed = value_changed(value, old);
+    r.changed = value_changed(value, span.old);
     return r;
+}
+
+}  // namespace
+
+Response drag_value(Ui& ui, double& value, const DragValueOptions& o) {
+    double lo = std::min(o.min, o.max), hi = std::max(o.min, o.max);
+    if (std::isnan(lo)) lo = -kInf;
+    if (std::isnan(hi)) hi = kInf;
+    const DragSpan span{lo, hi, o.integer ? 0 : auto_decimals(o.speed, o.min_decimals, o.max_decimals), value};
+    if (o.clamp_existing_to_range && !std::isnan(value)) value = std::clamp(value, lo, hi);
+    const Id id = ui.next_auto_id();
+    if (DragEdit* edit = ui.ctx().memory().data.get<DragEdit>(id))
+        return typed_drag_value(ui, value, o, id, *edit, span);
+    return shown_drag_value(ui, value, o, id, span);
 }
 
 namespace {
