@@ -263,11 +263,9 @@ inline Response Context::register_widget(Id id, LayerId layer, Rect rect, Rect i
 
     const bool pressed_on = id == it.potential_click_id || id == it.potential_drag_id;
     const bool down_on = sense.interactive() && pressed_on && p.any_down();
-    std::array<std::uint8_t, kPointerButtonCount> clicks{};
-    if (sense.click && id == it.potential_click_id && pos && interact_rect.contains(*pos)) {
-        for (std::size_t b = 0; b < kPointerButtonCount; ++b)
-            clicks[b] = std::uint8_t(std::clamp(p.click_count(PointerButton(b)), 0, 3));
-    }
+    // Clicks count where the press began on the widget and the pointer is still on it.
+    const bool counts_clicks = sense.click && id == it.potential_click_id && pos && interact_rect.contains(*pos);
+    const bool primary_click = counts_clicks && p.click_count(PointerButton::Primary) > 0;
     bool dragged = false, drag_started = false, drag_stopped = false;
     if (sense.drag) {
         dragged = it.dragged_id == id;
@@ -276,7 +274,7 @@ inline Response Context::register_widget(Id id, LayerId layer, Rect rect, Rect i
     }
     // A click by key (below) brings no pointer position.
     const std::optional<Pos2> interact_pos =
-        dragged || down_on || clicks[0] > 0 || drag_stopped ? p.interact_pos() : std::nullopt;
+        dragged || down_on || primary_click || drag_stopped ? p.interact_pos() : std::nullopt;
     const bool fake_click =
         sense.click && enabled && has_focus(id) && (input_.key_pressed(Key::Enter) || input_.key_pressed(Key::Space));
     if (dragged) hovered = true;
@@ -290,7 +288,6 @@ inline Response Context::register_widget(Id id, LayerId layer, Rect rect, Rect i
                       (drag_started ? Outcome::kDragStarted : 0u) | (dragged ? Outcome::kDragged : 0u) |
                       (drag_stopped ? Outcome::kDragStopped : 0u) | (down_on ? Outcome::kPointerDownOn : 0u) |
                       (interact_pos ? Outcome::kInteractPos : 0u));
-    o.clicks = clicks;
     o.drag_delta = delta;
 
     // Written field by field from the values at hand: nothing is read back
@@ -311,7 +308,14 @@ inline Response Context::register_widget(Id id, LayerId layer, Rect rect, Rect i
     r.contains_pointer = contains_pointer;
     r.hovered = hovered;
     r.highlighted = highlighted;
-    r.clicks = clicks;
+    if (counts_clicks) {
+        // Stored, never kept in a local array that would be read back byte by byte.
+        for (std::size_t b = 0; b < kPointerButtonCount; ++b) {
+            const auto n = std::uint8_t(std::clamp(p.click_count(PointerButton(b)), 0, 3));
+            r.clicks[b] = n;
+            o.clicks[b] = n;
+        }
+    }
     r.fake_primary_click = fake_click;
     r.drag_started = drag_started;
     r.dragged = dragged;
