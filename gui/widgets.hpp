@@ -241,8 +241,18 @@ struct SliderOptions {
     int min_decimals = 0;
     std::optional<int> max_decimals;
     std::optional<NumberFormat> format;
+
+    // Shared defaults, for callers that give no options.
+    static const SliderOptions& defaults();
 };
 Response slider(Ui& ui, double& value, const SliderOptions& o);
+// The range a slider covers apart from its other options.
+struct SliderRange {
+    double min = 0.0, max = 1.0;  // min above max: an inverted slider
+    bool integer = false;
+};
+// The slider of `o` over `range` (o's own min, max and integer are not used).
+Response slider(Ui& ui, double& value, const SliderRange& range, const SliderOptions& o);
 // Position 0..1 along the rail of `o` for a value, and the value at a position
 // (logarithmic when asked: equal ratios take equal lengths).
 double slider_normalized_from_value(double value, const SliderOptions& o);
@@ -268,12 +278,9 @@ T saturate_cast(double v) {
 
 // A slider over an integer (or float) variable; it is written only when the value changed.
 template <class T>
-Response slider_value(Ui& ui, T& value, T lo, T hi, SliderOptions o = {}) {
-    o.min = double(lo);
-    o.max = double(hi);
-    if constexpr (std::is_integral_v<T>) o.integer = true;
+Response slider_value(Ui& ui, T& value, T lo, T hi, const SliderOptions& o = SliderOptions::defaults()) {
     double v = double(value);
-    Response r = slider(ui, v, o);
+    Response r = slider(ui, v, SliderRange{double(lo), double(hi), std::is_integral_v<T> || o.integer}, o);
     const T nv = saturate_cast<T>(std::is_integral_v<T> ? std::round(v) : v);
     if (nv != value) {
         value = nv;

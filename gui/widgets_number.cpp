@@ -391,8 +391,10 @@ bool uses_log(const SliderOptions& o, double a, double b) {
 
 }  // namespace
 
-double slider_normalized_from_value(double v, const SliderOptions& o) {
-    double a = o.min, b = o.max;
+namespace {
+
+// Position 0..1 of `v` on a rail from `a` to `b`, and the value at a position, with o's scale.
+double normalized_on(double v, double a, double b, const SliderOptions& o) {
     if (std::isnan(a) || std::isnan(b) || a == b || std::isnan(v)) return 0.0;
     const bool inverted = a > b;
     if (inverted) std::swap(a, b);
@@ -411,8 +413,7 @@ double slider_normalized_from_value(double v, const SliderOptions& o) {
     return inverted ? 1.0 - t : t;
 }
 
-double slider_value_from_normalized(double t, const SliderOptions& o) {
-    double a = o.min, b = o.max;
+double value_on(double t, double a, double b, const SliderOptions& o) {
     if (std::isnan(a) || std::isnan(b)) return 0.0;
     if (a == b) return a;
     t = std::isnan(t) ? 0.0 : std::clamp(t, 0.0, 1.0);
@@ -428,20 +429,35 @@ double slider_value_from_normalized(double t, const SliderOptions& o) {
     return ca < cb ? s.value(t, ca, cb) : ca;
 }
 
+}  // namespace
+
+double slider_normalized_from_value(double v, const SliderOptions& o) { return normalized_on(v, o.min, o.max, o); }
+
+double slider_value_from_normalized(double t, const SliderOptions& o) { return value_on(t, o.min, o.max, o); }
+
 namespace {
 
-double snap(double v, const SliderOptions& o) {
-    const double step = o.integer ? std::max(1.0, std::round(o.step)) : o.step;
-    if (step > 0.0 && std::isfinite(step) && std::isfinite(o.min)) v = o.min + std::round((v - o.min) / step) * step;
-    if (o.integer) v = std::round(v);
+double snap(double v, const SliderRange& r, const SliderOptions& o) {
+    const double step = r.integer ? std::max(1.0, std::round(o.step)) : o.step;
+    if (step > 0.0 && std::isfinite(step) && std::isfinite(r.min)) v = r.min + std::round((v - r.min) / step) * step;
+    if (r.integer) v = std::round(v);
     return v;
 }
 
 }  // namespace
 
 Response slider(Ui& ui, double& value, const SliderOptions& o) {
-    const double lo = std::isnan(o.min) || std::isnan(o.max) ? 0.0 : std::min(o.min, o.max);
-    const double hi = std::isnan(o.min) || std::isnan(o.max) ? 0.0 : std::max(o.min, o.max);
+    return slider(ui, value, {o.min, o.max, o.integer}, o);
+}
+
+const SliderOptions& SliderOptions::defaults() {
+    static const SliderOptions d;
+    return d;
+}
+
+Response slider(Ui& ui, double& value, const SliderRange& range, const SliderOptions& o) {
+    const double lo = std::isnan(range.min) || std::isnan(range.max) ? 0.0 : std::min(range.min, range.max);
+    const double hi = std::isnan(range.min) || std::isnan(range.max) ? 0.0 : std::max(range.min, range.max);
     const double old = value;
     if (o.clamping == SliderClamping::Always && !std::isnan(value)) value = std::clamp(value, lo, hi);
     std::optional<Response> out;  // the rail's, with the number's
@@ -458,14 +474,14 @@ Response slider(Ui& ui, double& value, const SliderOptions& o) {
             const float len = o.vertical ? y0 - y1 : x1 - x0;
             const double t = len <= 0.0f ? 0.0 : o.vertical ? double((y0 - p.y) / len) : double((p.x - x0) / len);
             double v;
-            if (o.smart_aim && !o.integer && !(o.step > 0.0)) {
+            if (o.smart_aim && !range.integer && !(o.step > 0.0)) {
                 // The simplest value within the pointer's pixel.
                 const double half = len <= 0.0f ? 0.0 : 0.5 / double(len * row.pixels_per_point());
-                v = smart_aim(slider_value_from_normalized(t - half, o), slider_value_from_normalized(t + half, o));
+                v = smart_aim(value_on(t - half, range.min, range.max, o), value_on(t + half, range.min, range.max, o));
             } else {
-                v = slider_value_from_normalized(t, o);
+                v = value_on(t, range.min, range.max, o);
             }
-            v = snap(v, o);
+            v = snap(v, range, o);
             if (o.clamping != SliderClamping::Never) v = std::clamp(v, lo, hi);
             value = v;
         }
@@ -476,14 +492,14 @@ Response slider(Ui& ui, double& value, const SliderOptions& o) {
             const int down = in.count_and_consume_key(Modifiers::none(), Key::ArrowDown) +
                              in.count_and_consume_key(Modifiers::none(), Key::ArrowLeft);
             if (up != down) {
-                const double step = o.integer ? std::max(1.0, o.step) : (o.step > 0.0 ? o.step : (hi - lo) / 100.0);
-                const double dir = o.min > o.max ? -1.0 : 1.0;
-                value = std::clamp(snap(value + dir * step * (up - down), o), lo, hi);
+                const double step = range.integer ? std::max(1.0, o.step) : (o.step > 0.0 ? o.step : (hi - lo) / 100.0);
+                const double dir = range.min > range.max ? -1.0 : 1.0;
+                value = std::clamp(snap(value + dir * step * (up - down), range, o), lo, hi);
             }
         }
         if (row.is_rect_visible(rect)) {
             const WidgetVisuals& v = row.style().interact_visuals(resp.enabled, resp.is_active(), resp.hovered);
-            const float t = float(slider_normalized_from_value(value, o));
+            const float t = float(normalized_on(value, range.min, range.max, o));
             const float rail_h = sp.slider_rail_height;
             const auto rr = std::uint8_t(std::clamp(rail_h * 0.5f, 0.0f, 255.0f));
             Rect rail = o.vertical ? Rect::from_center_size(rect.center(), {rail_h, rect.height()})
@@ -515,19 +531,19 @@ Response slider(Ui& ui, double& value, const SliderOptions& o) {
             }
             d.clamp_existing_to_range = o.clamping == SliderClamping::Always;
             d.update_while_editing = o.update_while_editing;
-            d.integer = o.integer;
+            d.integer = range.integer;
             const double width = double(sp.slider_width);
-            d.speed = o.drag_speed.value_or(o.integer ? std::max(1.0, (hi - lo) / std::max(width, 1.0))
-                                                      : (hi - lo) / std::max(width, 1.0));
+            d.speed = o.drag_speed.value_or(range.integer ? std::max(1.0, (hi - lo) / std::max(width, 1.0))
+                                                          : (hi - lo) / std::max(width, 1.0));
             if (!std::isfinite(d.speed) || d.speed <= 0.0) d.speed = 1.0;
             d.prefix = o.prefix;
             d.suffix = o.suffix;
             d.min_decimals = o.min_decimals;
-            d.max_decimals = o.integer ? std::optional<int>(0) : o.max_decimals;
+            d.max_decimals = range.integer ? std::optional<int>(0) : o.max_decimals;
             d.format = o.format;
             double shown = value;
             const Response vr = drag_value(row, shown, d);
-            if (vr.changed) value = o.integer ? std::round(shown) : shown;
+            if (vr.changed) value = range.integer ? std::round(shown) : shown;
             out.emplace(resp.union_with(vr));
         } else {
             out.emplace(resp);

@@ -106,6 +106,26 @@ TEST(Slider, IntegerSliderFollowsThePointerAndClampsToItsRange) {
     }
 }
 
+// Options given with a range keep their steps but not their own range: steps count from the range's start.
+TEST(Slider, GivenOptionsStepFromTheRangeGivenBeside) {
+    Script s;
+    int v = 0;
+    Response r;
+    SliderOptions o;
+    o.min = 500.0;
+    o.max = 900.0;
+    o.step = 10.0;
+    auto scene = [&](Ui& ui) { r = slider_value<int>(ui, v, 0, 100, o); };
+    s.ui_pass({}, scene);
+    const float y = r.rect.center().y;
+    const float x0 = r.rect.min.x + 18.0f / 2.5f, x1 = r.rect.min.x + 100.0f - 18.0f / 2.5f;
+    for (auto [x, want] : {std::pair{x1, 100}, std::pair{x0 + (x1 - x0) * 0.25f, 30}, std::pair{x0, 0}}) {
+        s.ui_pass({move(x, y), press(x, y)}, scene);
+        s.ui_pass({release(x, y)}, scene);
+        EXPECT_EQ(v, want) << x;
+    }
+}
+
 TEST(Slider, WideIntegersSaturate) {
     EXPECT_EQ(saturate_cast<std::uint64_t>(1e30), UINT64_MAX);
     EXPECT_EQ(saturate_cast<std::uint64_t>(-5.0), 0u);
