@@ -233,13 +233,23 @@ struct AtlasExtent {
     std::atomic<std::uint64_t> generation{0};
 };
 
-// One textured or plain quad of the galley's mesh, in points relative to the galley.
+// Corners of a quad's box in atlas texels (whole texels: the atlas places
+// glyphs on its grid); all zero is the white texel of plain quads.
+struct TexelRect {
+    std::uint16_t min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+    bool operator==(const TexelRect&) const = default;
+    Rect to_rect() const { return Rect(Pos2(float(min_x), float(min_y)), Pos2(float(max_x), float(max_y))); }
+};
+
+// One textured or plain quad of the galley's mesh, in points relative to the
+// galley. Kept to 32 bytes: drawing text reads every quad of every galley.
 struct TextQuad {
     Rect rect;
-    Rect uv;                 // atlas texels (normalised when drawn); kWhiteUv for plain quads
+    TexelRect uv;            // normalised when drawn
     Color32 color;           // PLACEHOLDER: the shape's fallback colour
     float top_shift = 0.0f;  // italics: the top edge moves right by this much
 };
+static_assert(sizeof(TextQuad) == 32);
 
 // What a frame reads of every galley it draws (placement, culling, the
 // atlas check, tessellation) comes first, so it takes few cache lines.

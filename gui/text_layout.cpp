@@ -505,19 +505,19 @@ struct Layouter {
                 const float bottom = top + row.glyphs[a].line_height;
                 if (!fmt.background.is_transparent()) {
                     const float e = std::isfinite(fmt.expand_bg) ? fmt.expand_bg : 0.0f;
-                    g->quads.push_back({Rect(Pos2(x0 - e, top - e), Pos2(x1 + e, bottom + e)), Rect(kWhiteUv, kWhiteUv),
-                                        fmt.background, 0.0f});
+                    g->quads.push_back(
+                        {Rect(Pos2(x0 - e, top - e), Pos2(x1 + e, bottom + e)), TexelRect{}, fmt.background, 0.0f});
                 }
                 if (!fmt.underline.is_empty()) {
                     const float w = fmt.underline.width;
                     const float yb = round_px(bottom - w * 0.5f - 1.0f / ppp);
-                    lines.push_back({Rect(Pos2(x0, yb - w * 0.5f), Pos2(x1, yb + w * 0.5f)), Rect(kWhiteUv, kWhiteUv),
+                    lines.push_back({Rect(Pos2(x0, yb - w * 0.5f), Pos2(x1, yb + w * 0.5f)), TexelRect{},
                                      fmt.underline.color, 0.0f});
                 }
                 if (!fmt.strikethrough.is_empty()) {
                     const float w = fmt.strikethrough.width;
                     const float ym = round_px(row.glyphs[a].pos.y - row.glyphs[a].ascent * 0.35f);
-                    lines.push_back({Rect(Pos2(x0, ym - w * 0.5f), Pos2(x1, ym + w * 0.5f)), Rect(kWhiteUv, kWhiteUv),
+                    lines.push_back({Rect(Pos2(x0, ym - w * 0.5f), Pos2(x1, ym + w * 0.5f)), TexelRect{},
                                      fmt.strikethrough.color, 0.0f});
                 }
                 a = b;
@@ -532,7 +532,7 @@ struct Layouter {
                 const Pos2 origin(std::round(gl.pos.x * ppp), std::round((gl.pos.y + it.y_offset) * ppp));
                 const Rect r(Pos2((origin.x + ag->offset_x) / ppp, (origin.y + ag->offset_y) / ppp),
                              Pos2((origin.x + ag->offset_x + ag->w) / ppp, (origin.y + ag->offset_y + ag->h) / ppp));
-                const Rect uv(Pos2(ag->x, ag->y), Pos2(ag->x + ag->w, ag->y + ag->h));
+                const TexelRect uv{ag->x, ag->y, std::uint16_t(ag->x + ag->w), std::uint16_t(ag->y + ag->h)};
                 g->quads.push_back({r, uv, fmt.color, fmt.italics ? r.height() * 0.2f : 0.0f});
             }
         }

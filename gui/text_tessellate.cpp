@@ -20,6 +20,10 @@ Color32 scale_alpha(Color32 c, float f) {
 void tessellate_text_shape(const TextShape& shape, float pixels_per_point, Mesh& out) {
     const Galley* g = shape.galley.get();
     if (!g || (g->quads.empty() && shape.underline.is_empty())) return;
+    // A galley's quads are seldom in cache: start fetching the first lines
+    // while the setup below runs.
+    __builtin_prefetch(g->quads.data());
+    __builtin_prefetch(reinterpret_cast<const char*>(g->quads.data()) + 64);
     if (!shape.pos.is_finite() || !std::isfinite(shape.angle)) return;
     const float opacity = std::isfinite(shape.opacity_factor) ? shape.opacity_factor : 1.0f;
     if (!(opacity > 0.0f)) return;
@@ -85,7 +89,7 @@ void tessellate_text_shape(const TextShape& shape, float pixels_per_point, Mesh&
             b += 4;
         };
         if constexpr (kRotate) {
-            for (const TextQuad& q : g->quads) quad(q.rect, q.uv, color_of(q.color), q.top_shift);
+            for (const TextQuad& q : g->quads) quad(q.rect, q.uv.to_rect(), color_of(q.color), q.top_shift);
         } else {
             // A quad's four vertices are shuffles of its rectangle and its uv box,
             // each position and uv written by one store.
@@ -96,8 +100,18 @@ void tessellate_text_shape(const TextShape& shape, float pixels_per_point, Mesh&
             U32x4 tri = U32x4{b, b + 1, b + 2, b + 2};
             U32x2 tri_end = U32x2{b + 1, b + 3};
             const std::uint32_t fixed_word = fixed.to_word(), placeholder = Color32::PLACEHOLDER.to_word();
+            // Texels widen by interleaving with zeros (a plain SSE2 unpack),
+            // then convert as signed words: they are below 2^16.
+            using U16x8 = std::uint16_t __attribute__((vector_size(16)));
+            using I32x4 = std::int32_t __attribute__((vector_size(16)));
+            using U64x2 = std::uint64_t __attribute__((vector_size(16)));
+            const U16x8 zero = {};
             for (const TextQuad& q : g->quads) {
-                const F32x4 r = load(&q.rect), t = load(&q.uv) * texel;
+                std::uint64_t bits;
+                std::memcpy(&bits, &q.uv, sizeof bits);
+                const U16x8 texels = U16x8(U64x2{bits, 0});
+                const U16x8 wide = __builtin_shufflevector(texels, zero, 0, 8, 1, 9, 2, 10, 3, 11);
+                const F32x4 r = load(&q.rect), t = __builtin_convertvector(I32x4(wide), F32x4) * texel;
                 const F32x4 p = r + org, ps = (r + F32x4{q.top_shift, 0.0f, q.top_shift, 0.0f}) + org;
                 std::uint32_t c;
                 std::memcpy(&c, &q.color, sizeof c);

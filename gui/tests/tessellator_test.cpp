@@ -501,8 +501,12 @@ namespace {
 std::shared_ptr<const Galley> two_quad_galley(Color32 first) {
     auto g = std::make_shared<Galley>();
     g->job = std::make_shared<LayoutJob>();
-    g->quads.push_back({Rect({0, 0}, {4, 8}), Rect({0.5f, 0.5f}, {0.6f, 0.7f}), first});
-    g->quads.push_back({Rect({5, 0}, {9, 8}), Rect({0.6f, 0.5f}, {0.7f, 0.7f}), Color32::RED});
+    auto atlas = std::make_shared<AtlasExtent>();
+    atlas->width = 10;
+    atlas->height = 10;
+    g->atlas = atlas;
+    g->quads.push_back({Rect({0, 0}, {4, 8}), TexelRect{5, 5, 6, 7}, first});
+    g->quads.push_back({Rect({5, 0}, {9, 8}), TexelRect{6, 5, 7, 7}, Color32::RED});
     g->rect = g->mesh_bounds = Rect({0, 0}, {9, 8});
     return g;
 }

@@ -282,7 +282,7 @@ TEST_F(TextLayout, FallbackReplacementAndBadInput) {
     auto g = fonts().layout_no_wrap("A❌\U0010FFFD漢", body(), Color32::WHITE);
     ASSERT_EQ(g->rows[0].glyphs.size(), 4u);
     EXPECT_EQ(g->quads.size(), 4u);  // the unknown code point is drawn with the replacement glyph
-    for (const auto& q : g->quads) EXPECT_GT(q.uv.width(), 0.0f);
+    for (const auto& q : g->quads) EXPECT_GT(q.uv.max_x, q.uv.min_x);
 
     // Invalid UTF-8 decodes lossily, one replacement per bad byte.
     auto bad = fonts().layout_no_wrap(std::string("a\xC3\x28\xFF"
@@ -552,6 +552,24 @@ TEST(TextShapeTessellation, CountsColoursAndRotation) {
     EXPECT_TRUE(none.is_empty());
 }
 
+TEST(TextShapeTessellation, TexelsOfTheUpperWordRangeNormaliseAsUnsigned) {
+    // Texels past 32767 (an atlas of the largest side) must not turn negative.
+    auto atlas = std::make_shared<AtlasExtent>();
+    atlas->width = 65536;
+    atlas->height = 65536;
+    auto g = std::make_shared<Galley>();
+    g->atlas = atlas;
+    g->quads.push_back({Rect({0, 0}, {4, 4}), TexelRect{32768, 1, 49152, 65535}, Color32::RED, 0.0f});
+    g->mesh_bounds = Rect({0, 0}, {4, 4});
+    TextShape shape;
+    shape.galley = g;
+    Mesh m;
+    tessellate_text_shape(shape, 1.0f, m);
+    ASSERT_EQ(m.vertices.size(), 4u);
+    EXPECT_EQ(m.vertices[0].uv, Pos2(0.5f, 1.0f / 65536.0f));
+    EXPECT_EQ(m.vertices[3].uv, Pos2(0.75f, 65535.0f / 65536.0f));
+}
+
 TEST(TextShapeTessellation, QuadCornersTakeTheirUvShiftAndTurn) {
     // One italic quad: its top edge moves right by top_shift; uvs are texels of
     // a 64 x 32 atlas; the origin snaps to the pixel grid at (10, 21).
@@ -560,8 +578,8 @@ TEST(TextShapeTessellation, QuadCornersTakeTheirUvShiftAndTurn) {
     atlas->height = 32;
     auto g = std::make_shared<Galley>();
     g->atlas = atlas;
-    g->quads.push_back({Rect({1, 2}, {5, 8}), Rect({16, 8}, {32, 24}), Color32::PLACEHOLDER, 0.5f});
-    g->quads.push_back({Rect({0, 0}, {1, 1}), Rect(kWhiteUv, kWhiteUv), Color32::RED, 0.0f});
+    g->quads.push_back({Rect({1, 2}, {5, 8}), TexelRect{16, 8, 32, 24}, Color32::PLACEHOLDER, 0.5f});
+    g->quads.push_back({Rect({0, 0}, {1, 1}), TexelRect{}, Color32::RED, 0.0f});
     g->mesh_bounds = Rect({0, 0}, {5, 8});
     const Pos2 uv0(0.25f, 0.25f), uv1(0.5f, 0.75f);
     struct Case {
