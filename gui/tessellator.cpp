@@ -70,6 +70,7 @@ void Tessellator::set_pixels_per_point(float pixels_per_point) {
     ppp_ = pixels_per_point > 0.0f && finite(pixels_per_point) ? pixels_per_point : 1.0f;
     // Remembered rings carry radii scaled by the old factor.
     for (RectMemo& e : rect_memo_) e.draws = -1;
+    small_fill_.look.n = 0;
 }
 
 std::vector<ClippedPrimitive> tessellate_shapes(float pixels_per_point, const TessellationOptions& options,
@@ -865,7 +866,48 @@ void Tessellator::segment(const SegmentShape& s, Mesh& m) {
     stroke(false, s.stroke.width * ppp_, s.stroke.color, m);
 }
 
+bool Tessellator::small_fill(const std::vector<Pos2>& src, Color32 fill, Mesh& m) {
+    const std::size_t n = src.size();
+    SmallFillLook look;
+    look.n = std::uint32_t(n);
+    look.fill = fill.to_word();
+    const Pos2 p0 = scale(src[0], ppp_);
+    if (!p0.is_finite()) return false;
+    for (std::size_t i = 1; i < n; ++i) {
+        look.rel[i - 1] = scale(src[i], ppp_) - p0;
+        if (!std::isfinite(look.rel[i - 1].x) || !std::isfinite(look.rel[i - 1].y)) return false;
+    }
+    SmallFillMemo& e = small_fill_;
+    const std::size_t v0 = m.vertices.size(), i0 = m.indices.size();
+    if (!same_bits(e.look, look)) {
+        // Drawn the long way from the outline at the origin, then remembered.
+        pts_.assign(1, Pos2(0.0f, 0.0f));
+        for (std::size_t i = 1; i < n; ++i) pts_.push_back(Pos2(0.0f, 0.0f) + look.rel[i - 1]);
+        e.look.n = 0;
+        if (compute_normals(true)) fill_convex(fill, aa_, m, nullptr, nullptr);
+        const std::size_t nv = m.vertices.size() - v0, ni = m.indices.size() - i0;
+        if (nv > std::size(e.vertex) || ni > std::size(e.index)) return true;
+        std::copy_n(m.vertices.data() + v0, nv, e.vertex);
+        for (std::size_t i = 0; i < ni; ++i) e.index[i] = m.indices[i0 + i] - std::uint32_t(v0);
+        e.vertices = std::uint32_t(nv);
+        e.indices = std::uint32_t(ni);
+        e.look = look;
+        m.vertices.resize(v0);
+        m.indices.resize(i0);
+    }
+    MeshWriter w(m, e.vertices, e.indices);
+    const Vec2 d = p0.to_vec2();
+    for (std::uint32_t i = 0; i < e.vertices; ++i) w.vertex(e.vertex[i].pos + d, e.vertex[i].uv, e.vertex[i].color);
+    const std::uint32_t base = w.base();
+    for (std::uint32_t i = 0; i + 2 < e.indices; i += 3)
+        w.triangle(base + e.index[i], base + e.index[i + 1], base + e.index[i + 2]);
+    return true;
+}
+
 void Tessellator::path(const std::vector<Pos2>& src, bool closed, Color32 fill, const PathStroke& st, Mesh& m) {
+    if (closed && src.size() >= 3 && src.size() <= kSmallFillPoints && !(st.width > 0.0f) && aa_ > 0.0f &&
+        !fill.is_transparent() && small_fill(src, fill, m))
+        return;
     pts_.clear();
     pts_.reserve(src.size());
     for (const Pos2& p : src) pts_.push_back(scale(p, ppp_));

@@ -142,6 +142,21 @@ private:
     };
     static constexpr std::size_t kRectMemos = 16;
     RectMemo rect_memo_[kRectMemos];
+    // The last small filled outline without a stroke (an arrow, a tick's
+    // box): the same outline elsewhere takes its mesh moved by the difference.
+    static constexpr std::size_t kSmallFillPoints = 4;
+    struct SmallFillLook {
+        std::uint32_t n = 0, fill = 0;     // n 0: nothing remembered
+        Vec2 rel[kSmallFillPoints - 1]{};  // points after the first, from the first, in pixels
+    };
+    struct SmallFillMemo {
+        SmallFillLook look;
+        std::uint32_t vertices = 0, indices = 0;
+        Vertex vertex[2 * kSmallFillPoints];        // positions from the first point
+        std::uint32_t index[9 * kSmallFillPoints];  // from the mesh's first vertex of the fill
+    };
+    SmallFillMemo small_fill_;
+    bool small_fill(const std::vector<Pos2>& src, Color32 fill, Mesh& m);
     int draws_ = 0;       // rounded_rings calls since rect() began
     RingDraw last_draw_;  // the last of them
     const std::vector<Vec2>& quarter_circle(int n);

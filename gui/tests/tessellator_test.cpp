@@ -767,6 +767,51 @@ TEST(Tessellator, RememberedRectangleFollowsScaleAndEvictedCorners) {
     EXPECT_EQ(m.vertices, tess(Shape(a)).vertices);
 }
 
+// Small filled outlines are remembered too: the same outline elsewhere, or a
+// changed one, must draw what a fresh tessellator draws, where it stands.
+TEST(Tessellator, KeptTessellatorDrawsEverySmallFillAsAFreshOneDoes) {
+    struct Case {
+        std::vector<Pos2> pts;
+        Color32 fill;
+        Pos2 inside, outside;  // pixels with and without ink
+    };
+    const std::vector<Pos2> tri{{10, 10}, {30, 20}, {10, 30}};
+    auto moved = [](std::vector<Pos2> p, Vec2 d) {
+        for (Pos2& q : p) q += d;
+        return p;
+    };
+    const std::vector<Case> cases{
+        {tri, Color32::WHITE, {14, 20}, {32, 20}},
+        {moved(tri, {40.3f, 17.6f}), Color32::WHITE, {54, 37}, {72, 37}},
+        {moved(tri, {40.3f, 17.6f}), Color32::RED, {54, 37}, {72, 37}},
+        {{{10, 10}, {10, 30}, {30, 20}}, Color32::WHITE, {14, 20}, {32, 20}},  // the other winding
+        {{{10, 10}, {50, 10}, {50, 50}, {10, 50}}, Color32::WHITE, {30, 30}, {52, 30}},
+        {{{60, 60}, {70, 60}, {70, 60}, {60, 70}}, Color32::WHITE, {62, 62}, {68, 68}},            // a repeated point
+        {{{10, 60}, {30, 60}, {35, 70}, {30, 80}, {10, 80}}, Color32::WHITE, {20, 70}, {37, 70}},  // five points
+    };
+    Tessellator kept(1.0f);
+    for (float ppp : {1.0f, 1.5f}) {
+        kept.set_pixels_per_point(ppp);
+        for (int round = 0; round < 2; ++round) {
+            for (std::size_t i = 0; i < cases.size(); ++i) {
+                SCOPED_TRACE(testing::Message() << "ppp " << ppp << ", case " << i << ", round " << round);
+                const Case& c = cases[i];
+                const Shape shape = Shape::convex_polygon(c.pts, c.fill, {});
+                Mesh got;
+                kept.tessellate_shape(shape, got);
+                EXPECT_TRUE(got.is_valid());
+                const Mesh want = tess(shape, ppp);
+                EXPECT_EQ(got.vertices, want.vertices);
+                EXPECT_EQ(got.indices, want.indices);
+                Canvas cv(150, 150);
+                cv.draw(got);
+                EXPECT_NEAR(cv.at(int(c.inside.x * ppp), int(c.inside.y * ppp)), 1.0f, 0.02f);
+                EXPECT_LT(cv.at(int(c.outside.x * ppp), int(c.outside.y * ppp)), kNoInk);
+            }
+        }
+    }
+}
+
 TEST(Tessellator, SteadyFrameReusesTheOutputBuffers) {
     const std::vector<ClippedShape> frame{
         {kScreen, Shape::rect_filled(Rect({1, 1}, {9, 9}), CornerRadius::same(3), Color32::WHITE)},
