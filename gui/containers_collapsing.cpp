@@ -53,15 +53,14 @@ CollapsingHeader::Output CollapsingHeader::show(Ui& ui, const std::function<void
         std::max(std::isfinite(avail_w) ? avail_w : 0.0f, text_x + galley->size().x + sp.button_padding.x * 2.0f),
         std::max(galley->size().y + sp.button_padding.y * 2.0f, sp.interact_size.y));
     auto [rect, resp] = ui.allocate_at_least(desired, Sense::click_only());
-    bool is_open = st.open;
-    if (resp.clicked()) {
-        is_open = !is_open;
-        resp.mark_changed();
-    }
+    const bool toggled = resp.clicked();
+    bool is_open = toggled != st.open;
     if (open) is_open = *open;  // forced: clicks change nothing
     st.open = is_open;          // still the stored state: the map keeps its values in place
     // At the pace of the region's own style: a region that turns animations off opens at once.
     Output out(resp, ctx.animate_bool_with_time(id, is_open, ui.style().animation_time));
+    // Marked in the copy: a byte written into `resp` just before it is copied stalls the copy.
+    if (toggled) out.header.mark_changed();
     if (ui.is_rect_visible(rect)) {
         const WidgetVisuals& v = ui.style().interact_visuals(resp.enabled, resp.is_active(), resp.hovered);
         if (show_background || ui.visuals().collapsing_header_frame || resp.hovered) {

@@ -385,11 +385,12 @@ Response Response::interact(Sense more) const {
     Response r = ctx->create_widget({id, layer, rect, interact_rect, sense | more, enabled, parent_id});
     r.changed = changed;
     r.highlighted = highlighted;
-    return r.union_with(*this);
+    r.merge(*this);
+    return r;
 }
 
-Response Response::union_with(const Response& o) const {
-    Response r = *this;
+void Response::merge(const Response& o) {
+    Response& r = *this;
     r.rect = rect.union_with(o.rect);
     r.interact_rect = interact_rect.union_with(o.interact_rect);
     r.sense = sense | o.sense;
@@ -406,7 +407,6 @@ Response Response::union_with(const Response& o) const {
     r.is_pointer_button_down_on |= o.is_pointer_button_down_on;
     r.changed |= o.changed;
     r.close_requested |= o.close_requested;
-    return r;
 }
 
 }  // namespace velko::gui

@@ -102,7 +102,13 @@ struct Response {
     // The same widget sensing more (the pointer state is re-read from the context).
     Response interact(Sense more) const;
     // Combined response of two widgets that act as one.
-    Response union_with(const Response& o) const;
+    Response union_with(const Response& o) const {
+        Response r = *this;
+        r.merge(o);
+        return r;
+    }
+    // union_with in place (a caller keeping the result saves copying it).
+    void merge(const Response& o);
 };
 
 }  // namespace velko::gui

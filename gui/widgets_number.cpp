@@ -460,7 +460,7 @@ Response slider(Ui& ui, double& value, const SliderRange& range, const SliderOpt
     const double hi = std::isnan(range.min) || std::isnan(range.max) ? 0.0 : std::max(range.min, range.max);
     const double old = value;
     if (o.clamping == SliderClamping::Always && !std::isnan(value)) value = std::clamp(value, lo, hi);
-    std::optional<Response> out;  // the rail's, with the number's
+    Response out;  // the rail's, with the number's: built where it is returned
     ui.horizontal([&](Ui& row) {
         const Spacing& sp = row.spacing();
         const Vec2 size =
@@ -544,9 +544,10 @@ Response slider(Ui& ui, double& value, const SliderRange& range, const SliderOpt
             double shown = value;
             const Response vr = drag_value(row, shown, d);
             if (vr.changed) value = range.integer ? std::round(shown) : shown;
-            out.emplace(resp.union_with(vr));
+            out = resp;
+            out.merge(vr);
         } else {
-            out.emplace(resp);
+            out = resp;
         }
         if (!o.text.empty()) {
             LabelOptions lo_;
@@ -555,9 +556,8 @@ Response slider(Ui& ui, double& value, const SliderRange& range, const SliderOpt
             label(row, o.text, lo_);
         }
     });
-    Response r = *out;
-    r.changed = value_changed(value, old);
-    return r;
+    out.changed = value_changed(value, old);
+    return out;
 }
 
 }  // namespace velko::gui
