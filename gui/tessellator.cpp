@@ -878,29 +878,30 @@ bool Tessellator::small_fill(const std::vector<Pos2>& src, Color32 fill, Mesh& m
         if (!std::isfinite(look.rel[i - 1].x) || !std::isfinite(look.rel[i - 1].y)) return false;
     }
     SmallFillMemo& e = small_fill_;
+    const Vec2 d = p0.to_vec2();
+    if (same_bits(e.look, look)) {
+        MeshWriter w(m, e.vertices, e.indices);
+        for (std::uint32_t i = 0; i < e.vertices; ++i) w.vertex(e.vertex[i].pos + d, e.vertex[i].uv, e.vertex[i].color);
+        const std::uint32_t base = w.base();
+        for (std::uint32_t i = 0; i + 2 < e.indices; i += 3)
+            w.triangle(base + e.index[i], base + e.index[i + 1], base + e.index[i + 2]);
+        return true;
+    }
+    // Drawn the long way from the outline at the origin, remembered, then moved into place.
+    pts_.assign(1, Pos2(0.0f, 0.0f));
+    for (std::size_t i = 1; i < n; ++i) pts_.push_back(Pos2(0.0f, 0.0f) + look.rel[i - 1]);
+    e.look.n = 0;
     const std::size_t v0 = m.vertices.size(), i0 = m.indices.size();
-    if (!same_bits(e.look, look)) {
-        // Drawn the long way from the outline at the origin, then remembered.
-        pts_.assign(1, Pos2(0.0f, 0.0f));
-        for (std::size_t i = 1; i < n; ++i) pts_.push_back(Pos2(0.0f, 0.0f) + look.rel[i - 1]);
-        e.look.n = 0;
-        if (compute_normals(true)) fill_convex(fill, aa_, m, nullptr, nullptr);
-        const std::size_t nv = m.vertices.size() - v0, ni = m.indices.size() - i0;
-        if (nv > std::size(e.vertex) || ni > std::size(e.index)) return true;
+    if (compute_normals(true)) fill_convex(fill, aa_, m, nullptr, nullptr);
+    const std::size_t nv = m.vertices.size() - v0, ni = m.indices.size() - i0;
+    if (nv <= std::size(e.vertex) && ni <= std::size(e.index)) {
         std::copy_n(m.vertices.data() + v0, nv, e.vertex);
         for (std::size_t i = 0; i < ni; ++i) e.index[i] = m.indices[i0 + i] - std::uint32_t(v0);
         e.vertices = std::uint32_t(nv);
         e.indices = std::uint32_t(ni);
         e.look = look;
-        m.vertices.resize(v0);
-        m.indices.resize(i0);
     }
-    MeshWriter w(m, e.vertices, e.indices);
-    const Vec2 d = p0.to_vec2();
-    for (std::uint32_t i = 0; i < e.vertices; ++i) w.vertex(e.vertex[i].pos + d, e.vertex[i].uv, e.vertex[i].color);
-    const std::uint32_t base = w.base();
-    for (std::uint32_t i = 0; i + 2 < e.indices; i += 3)
-        w.triangle(base + e.index[i], base + e.index[i + 1], base + e.index[i + 2]);
+    for (std::size_t i = v0; i < m.vertices.size(); ++i) m.vertices[i].pos += d;
     return true;
 }
 
