@@ -12,7 +12,8 @@ static VelkoResponse response_of(VelkoResponsePair p) {
     return r;
 }
 
-static void VELKO_CALL note_content(const VelkoRegionView* view, void* a, void* b) {
+/* What every content callback records: the call, its words, its region. */
+static ContentLog* note_call(const VelkoRegionView* view, void* a, void* b) {
     ContentLog* log = (ContentLog*)a;
     const VelkoRegionSlots* t = view->table;
     ++log->calls;
@@ -20,6 +21,12 @@ static void VELKO_CALL note_content(const VelkoRegionView* view, void* a, void* 
     log->b = b;
     log->region = view->region;
     t->max_rect(&log->max_rect, t, view->region);
+    return log;
+}
+
+static void VELKO_CALL note_content(const VelkoRegionView* view, void* a, void* b) {
+    ContentLog* log = note_call(view, a, b);
+    const VelkoRegionSlots* t = view->table;
     t->layer_id(&log->layer, t, view->region);
     for (int i = 0; i < log->cells; ++i) {
         VelkoIdRect cell;
@@ -34,15 +41,10 @@ static void VELKO_CALL note_content(const VelkoRegionView* view, void* a, void* 
 }
 
 static void VELKO_CALL note_rows(const VelkoRegionView* view, const VelkoRowRange* rows, void* a, void* b) {
-    ContentLog* log = (ContentLog*)a;
+    ContentLog* log = note_call(view, a, b);
     const VelkoRegionSlots* t = view->table;
-    ++log->calls;
-    log->a = a;
-    log->b = b;
-    log->region = view->region;
     log->first = rows->first;
     log->end = rows->end;
-    t->max_rect(&log->max_rect, t, view->region);
     for (uint32_t i = rows->first; i < rows->end; ++i) {
         VelkoIdRect cell;
         t->allocate_space(&cell, t, view->region, log->cell_w, log->cell_h);
