@@ -78,10 +78,10 @@ void BM_GuiPassOnlyReferenceWorkload(benchmark::State& state) {
     }
     state.counters["shapes"] = double(shapes);
 }
-BENCHMARK(BM_GuiPassOnlyReferenceWorkload)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GuiPassOnlyReferenceWorkload)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Read the median of the repetitions.
-BENCHMARK(BM_GuiPassReferenceWorkload)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GuiPassReferenceWorkload)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace velko::gui
