@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace velko::gui {
 
@@ -297,32 +298,24 @@ FullOutput Context::end_pass() {
             auto it = layers_.find(l);
             if (it == layers_.end()) return;
             auto& shapes = it->second.shapes();
+            const std::size_t n = shapes.size();
+            // Placeholders never filled in draw nothing.
+            shapes.erase(
+                std::remove_if(shapes.begin(), shapes.end(), [](const ClippedShape& s) { return s.shape.is_noop(); }),
+                shapes.end());
             if (shapes.empty()) return;
+            // Text kept from before an atlas start-over is laid out again.
+            fonts_->refresh_texts(shapes);
             if (out.shapes.empty()) {
                 // The first list becomes the output as it is (no move per shape); the
                 // list gets a buffer of its size for the next pass.
-                const std::size_t n = shapes.size();
                 out.shapes.swap(shapes);
                 shapes.reserve(n);
                 out.shapes.reserve(total);
-                std::size_t kept = 0;
-                for (std::size_t i = 0; i < out.shapes.size(); ++i) {
-                    ClippedShape& s = out.shapes[i];
-                    if (s.shape.is_noop()) continue;
-                    // Text kept from before an atlas start-over is laid out again.
-                    fonts_->refresh_text(s.shape);
-                    if (kept != i) out.shapes[kept] = std::move(s);
-                    ++kept;
-                }
-                out.shapes.erase(out.shapes.begin() + std::ptrdiff_t(kept), out.shapes.end());
                 return;
             }
             out.shapes.reserve(total);
-            for (auto& s : shapes) {
-                if (s.shape.is_noop()) continue;
-                fonts_->refresh_text(s.shape);
-                out.shapes.push_back(std::move(s));
-            }
+            std::move(shapes.begin(), shapes.end(), std::back_inserter(out.shapes));
             shapes.clear();
         };
         for (const LayerId& l : memory_.areas.order())

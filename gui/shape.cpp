@@ -42,34 +42,17 @@ Rect Shadow::visual_bounding_rect(const Rect& rect) const {
     return rect.translate({float(offset_x), float(offset_y)}).expand(float(spread) + float(blur) * 0.5f);
 }
 
-Rect RectShape::visual_bounding_rect() const {
-    if (fill.is_transparent() && stroke.is_empty() && !brush) return Rect::nothing();
-    float grow = 0.0f;
-    if (!stroke.is_empty()) {
-        if (stroke_kind == StrokeKind::Outside) grow = stroke.width;
-        if (stroke_kind == StrokeKind::Middle) grow = stroke.width * 0.5f;
-    }
-    grow += half_width(blur_width);
-    Rect r = rect.expand(grow);
-    if (angle != 0.0f && std::isfinite(angle)) {
-        // A rotated rectangle stays inside the circle through its corners.
-        const float rad = r.size().length() * 0.5f;
-        r = Rect::from_center_size(r.center(), Vec2::splat(rad * 2.0f));
-    }
-    return r;
+Rect RectShape::rotated_bounds(const Rect& r) {
+    const float rad = r.size().length() * 0.5f;
+    return Rect::from_center_size(r.center(), Vec2::splat(rad * 2.0f));
 }
 
-Rect TextShape::visual_bounding_rect() const {
-    if (!galley) return Rect::nothing();
-    if (angle != 0.0f) {
-        // Rotation about pos: the circle through the farthest corner bounds it.
-        const Rect b = galley->mesh_bounds;
-        const float r = std::max({b.min.to_vec2().length(), b.max.to_vec2().length(), b.right_top().to_vec2().length(),
-                                  b.left_bottom().to_vec2().length()});
-        return Rect::from_center_size(pos, Vec2::splat(2.0f * r + 2.0f)).expand(half_width(underline.width));
-    }
-    // Rounding the origin to the pixel grid moves it by up to one pixel.
-    return galley->mesh_bounds.translate(pos.to_vec2()).expand(1.0f + half_width(underline.width));
+Rect TextShape::rotated_bounds() const {
+    // Rotation about pos: the circle through the farthest corner bounds it.
+    const Rect b = galley->mesh_bounds;
+    const float r = std::max({b.min.to_vec2().length(), b.max.to_vec2().length(), b.right_top().to_vec2().length(),
+                              b.left_bottom().to_vec2().length()});
+    return Rect::from_center_size(pos, Vec2::splat(2.0f * r + 2.0f)).expand(half_width(underline.width));
 }
 
 Pos2 QuadraticBezierShape::sample(float t) const {

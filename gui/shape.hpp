@@ -157,7 +157,23 @@ struct RectShape {
         return s;
     }
     // Rectangle after the stroke kind is applied (the outermost edge of ink).
-    Rect visual_bounding_rect() const;
+    // Inline: culling asks it of every rectangle, and a rectangle returned from
+    // a call goes through memory in two halves.
+    Rect visual_bounding_rect() const {
+        if (fill.is_transparent() && stroke.is_empty() && !brush) return Rect::nothing();
+        float grow = 0.0f;
+        if (!stroke.is_empty()) {
+            if (stroke_kind == StrokeKind::Outside) grow = stroke.width;
+            if (stroke_kind == StrokeKind::Middle) grow = stroke.width * 0.5f;
+        }
+        if (blur_width > 0.0f) grow += blur_width * 0.5f;
+        const Rect r = rect.expand(grow);
+        return angle != 0.0f && std::isfinite(angle) ? rotated_bounds(r) : r;
+    }
+
+private:
+    // A rotated rectangle stays inside the circle through its corners.
+    static Rect rotated_bounds(const Rect& r);
 };
 
 struct TextShape {
@@ -169,7 +185,9 @@ struct TextShape {
     float opacity_factor = 1.0f;
     float angle = 0.0f;  // radians about pos
 
-    Rect visual_bounding_rect() const;
+    // Defined inline with the galley (gui/text.hpp), for culling as RectShape's.
+    inline Rect visual_bounding_rect() const;
+    Rect rotated_bounds() const;
 };
 
 struct MeshShape {

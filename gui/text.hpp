@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -292,6 +293,14 @@ struct Galley {
     std::size_t byte_index(std::size_t ccursor) const;
 };
 
+inline Rect TextShape::visual_bounding_rect() const {
+    if (!galley) return Rect::nothing();
+    if (angle != 0.0f) return rotated_bounds();
+    // Rounding the origin to the pixel grid moves it by up to one pixel.
+    const float grow = 1.0f + (underline.width > 0.0f ? underline.width * 0.5f : 0.0f);
+    return galley->mesh_bounds.translate(pos.to_vec2()).expand(grow);
+}
+
 // ---------------------------------------------------------------- the font system
 
 class Fonts {
@@ -329,6 +338,8 @@ public:
     void refresh(std::shared_ptr<const Galley>& galley);
     // The same for every text shape in `shape` (nested lists included).
     void refresh_text(Shape& shape);
+    // The same for a pass's shapes, with the atlas looked up once.
+    void refresh_texts(std::span<ClippedShape> shapes);
 
     float row_height(const FontId& font);
     float glyph_width(const FontId& font, char32_t c);

@@ -409,6 +409,20 @@ void Fonts::refresh_text(Shape& shape) {
     }
 }
 
+void Fonts::refresh_texts(std::span<ClippedShape> shapes) {
+    // The atlas starts over only between passes: one look-up serves them all.
+    const AtlasExtent* extent = impl_->atlas.extent().get();
+    const std::uint64_t generation = impl_->atlas.generation();
+    for (ClippedShape& c : shapes) {
+        if (auto* t = std::get_if<TextShape>(&c.shape.v)) {
+            const Galley* g = t->galley.get();
+            if (g && (g->atlas.get() != extent || g->atlas_generation != generation)) refresh(t->galley);
+        } else if (std::holds_alternative<ShapeList>(c.shape.v)) {
+            refresh_text(c.shape);
+        }
+    }
+}
+
 float Fonts::row_height(const FontId& font) {
     FamilyEntry& fam = impl_->family(font.family);
     if (fam.faces.empty()) return font.size;
