@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <mutex>
 
 namespace velko::gui {
 
@@ -20,7 +21,20 @@ struct ValueAnim {
 
 }  // namespace
 
-Context::Context(std::shared_ptr<Fonts> fonts) : fonts_(std::move(fonts)) {
+struct ShapeBufferPool {
+    std::mutex mutex;  // an output may be dropped on another thread
+    std::vector<ClippedShape> spare;
+};
+
+FullOutput::~FullOutput() {
+    if (!pool_ || shapes.capacity() == 0) return;
+    shapes.clear();
+    const std::lock_guard lock(pool_->mutex);
+    if (pool_->spare.capacity() < shapes.capacity()) pool_->spare.swap(shapes);
+}
+
+Context::Context(std::shared_ptr<Fonts> fonts)
+    : fonts_(std::move(fonts)), shape_pool_(std::make_shared<ShapeBufferPool>()) {
     if (!fonts_) fonts_ = std::make_shared<Fonts>();
     styles_[0] = std::make_shared<const Style>(Style::dark());
     styles_[1] = std::make_shared<const Style>(Style::light());
@@ -266,6 +280,7 @@ bool Context::is_sizing_pass_for(Id area) const {
 
 FullOutput Context::end_pass() {
     FullOutput out;
+    out.pool_ = shape_pool_;
     // Tab moves the focus along the focusable widgets of this pass.
     FocusState& f = memory_.focus;
     if (f.tab_pressed || f.shift_tab_pressed) {
@@ -310,6 +325,10 @@ FullOutput Context::end_pass() {
                 // The first list becomes the output as it is (no move per shape); the
                 // list gets a buffer of its size for the next pass.
                 out.shapes.swap(shapes);
+                {
+                    const std::lock_guard lock(shape_pool_->mutex);
+                    if (shape_pool_->spare.capacity() >= n) shapes.swap(shape_pool_->spare);
+                }
                 shapes.reserve(n);
                 out.shapes.reserve(total);
                 return;

@@ -32,6 +32,9 @@ class Ui;
 
 enum class Theme : std::uint8_t { Dark = 0, Light = 1 };
 
+// Where dropped outputs leave their shape buffer for the context's next pass.
+struct ShapeBufferPool;
+
 struct FullOutput {
     TexturesDelta textures_delta;
     std::vector<ClippedShape> shapes;  // paint order: background .. debug, areas in their order
@@ -39,6 +42,19 @@ struct FullOutput {
     std::string copied_text;  // empty: no copy this frame
     CursorIcon cursor_icon = CursorIcon::Default;
     bool repaint = false;  // something animates: draw the next frame soon
+
+    FullOutput() = default;
+    FullOutput(const FullOutput&) = default;
+    FullOutput(FullOutput&&) noexcept = default;
+    FullOutput& operator=(const FullOutput&) = default;
+    FullOutput& operator=(FullOutput&&) noexcept = default;
+    // Hands the emptied shape buffer back to the context that made it, so a
+    // steady frame allocates none.
+    ~FullOutput();
+
+private:
+    friend class Context;
+    std::shared_ptr<ShapeBufferPool> pool_;
 };
 
 // One widget as the hit test of the next pass sees it.
@@ -206,6 +222,7 @@ private:
     TextureManager textures_{1};  // managed 0 is the font atlas
     ImageLoaders loaders_;
     std::unordered_map<LayerId, PaintList> layers_;
+    std::shared_ptr<ShapeBufferPool> shape_pool_;
     std::vector<LayerId> layer_creation_order_;
     std::vector<WidgetRect> prev_widgets_, this_widgets_;
     // What create_widget worked out beyond the widget's WidgetRect, packed (a

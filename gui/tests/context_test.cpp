@@ -320,6 +320,43 @@ TEST(Context, OutputIsInLayerOrderAndCarriesCopiedText) {
     EXPECT_EQ(next.copied_text, "");
 }
 
+TEST(Context, ADroppedOutputsShapeBufferServesALaterPassAndAKeptOneStaysIntact) {
+    Script s;
+    auto circles = [](int n, Color32 color) {
+        return [=](Context& c) {
+            for (int i = 0; i < n; ++i)
+                c.graphics(LayerId::background()).add(c.screen_rect(), Shape::circle_filled({float(i), 0}, 1, color));
+        };
+    };
+    auto fills = [](const FullOutput& out) {
+        std::vector<Color32> f;
+        for (const ClippedShape& c : out.shapes) f.push_back(std::get<CircleShape>(c.shape.v).fill);
+        return f;
+    };
+    const ClippedShape* first = nullptr;
+    std::size_t capacity = 0;
+    {
+        const FullOutput a = s.pass({}, circles(50, Color32::RED));
+        first = a.shapes.data();
+        capacity = a.shapes.capacity();
+    }
+    // Had the buffer been freed, this would most likely take its place.
+    std::vector<ClippedShape> elsewhere;
+    elsewhere.reserve(capacity);
+    s.pass({}, circles(50, Color32::RED));
+    const FullOutput c = s.pass({}, circles(50, Color32::GREEN));
+    EXPECT_EQ(c.shapes.data(), first);
+    EXPECT_EQ(fills(c), std::vector<Color32>(50, Color32::GREEN));
+
+    // Outputs still held keep their shapes while later passes run.
+    const FullOutput d = s.pass({}, circles(50, Color32::BLUE));
+    const FullOutput e = s.pass({}, circles(40, Color32::WHITE));
+    s.pass({}, circles(60, Color32::YELLOW));
+    EXPECT_EQ(fills(c), std::vector<Color32>(50, Color32::GREEN));
+    EXPECT_EQ(fills(d), std::vector<Color32>(50, Color32::BLUE));
+    EXPECT_EQ(fills(e), std::vector<Color32>(40, Color32::WHITE));
+}
+
 TEST(Region, StyleIsCopiedOnFirstWriteOnly) {
     Script s;
     s.ui_pass({}, [&](Ui& ui) {
