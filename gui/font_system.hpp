@@ -91,7 +91,20 @@ struct Fonts::Impl {
         SimpleLayoutJob job;
         CachedGalley cached;
         bool holds(std::string_view t, const SimpleLayoutJob& j) const {
-            return text.size() == t.size() && job == j && text == t;
+            return text.size() == t.size() && job == j && same_bytes(text.data(), t.data(), t.size());
+        }
+        // Widget text is short: compared eight bytes a step in place, the last
+        // step over the final eight (overlapping), instead of a call to memcmp.
+        static bool same_bytes(const char* a, const char* b, std::size_t n) {
+            auto load8 = [](const char* p) {
+                std::uint64_t w;
+                std::memcpy(&w, p, 8);
+                return w;
+            };
+            if (n < 8) return std::memcmp(a, b, n) == 0;
+            for (std::size_t i = 0; i + 8 < n; i += 8)
+                if (load8(a + i) != load8(b + i)) return false;
+            return load8(a + n - 8) == load8(b + n - 8);
         }
     };
     FlatMap<std::uint64_t, CachedSimple, U64Hash> simple_galleys;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -189,6 +190,26 @@ struct SimpleLayoutJob {
     std::uint8_t unused_[2] = {};  // zero, so the bytes compare
 
     bool operator==(const SimpleLayoutJob& o) const { return std::memcmp(this, &o, sizeof(*this)) == 0; }
+    // Writes the job as the four words it is compared and hashed by: read back
+    // wide, fields stored one at a time would wait for every narrow store.
+    void store_words(float size, float letter_spacing, float row_height, float width, Color32 text_color,
+                     Color32 background_color, FontFamily::Kind family_kind, bool italic, bool underlined, bool struck,
+                     Align v, Wrap w) {
+        auto bits = [](auto x) { return std::uint64_t(std::bit_cast<std::uint32_t>(x)); };
+        // Each word straight into its place: through an array, GCC copies the words
+        // on in 16-byte pieces, which wait for the 8-byte stores just the same.
+        auto* out = reinterpret_cast<unsigned char*>(this);
+        const std::uint64_t w0 = bits(size) | bits(letter_spacing) << 32;
+        std::memcpy(out, &w0, 8);
+        const std::uint64_t w1 = bits(row_height) | bits(width) << 32;
+        std::memcpy(out + 8, &w1, 8);
+        const std::uint64_t w2 = bits(text_color) | bits(background_color) << 32;
+        std::memcpy(out + 16, &w2, 8);
+        const std::uint64_t w3 = std::uint64_t(family_kind) | std::uint64_t(italic) << 8 |
+                                 std::uint64_t(underlined) << 16 | std::uint64_t(struck) << 24 |
+                                 std::uint64_t(v) << 32 | std::uint64_t(w) << 40;
+        std::memcpy(out + 24, &w3, 8);
+    }
     std::uint64_t hash(std::string_view text) const;
     // The job this stands for: one section over the whole text, underline and
     // strikethrough one point wide in the text colour.
@@ -196,6 +217,13 @@ struct SimpleLayoutJob {
 };
 static_assert(sizeof(SimpleLayoutJob) == 32 && offsetof(SimpleLayoutJob, unused_) == 30,
               "SimpleLayoutJob compares as bytes: it must have no padding");
+static_assert(offsetof(SimpleLayoutJob, extra_letter_spacing) == 4 && offsetof(SimpleLayoutJob, line_height) == 8 &&
+                  offsetof(SimpleLayoutJob, wrap_width) == 12 && offsetof(SimpleLayoutJob, color) == 16 &&
+                  offsetof(SimpleLayoutJob, background) == 20 && offsetof(SimpleLayoutJob, family) == 24 &&
+                  offsetof(SimpleLayoutJob, italics) == 25 && offsetof(SimpleLayoutJob, underline) == 26 &&
+                  offsetof(SimpleLayoutJob, strikethrough) == 27 && offsetof(SimpleLayoutJob, valign) == 28 &&
+                  offsetof(SimpleLayoutJob, wrap) == 29 && std::endian::native == std::endian::little,
+              "SimpleLayoutJob::store_words writes the fields at these places");
 
 // ---------------------------------------------------------------- galleys
 

@@ -15,6 +15,7 @@ namespace {
 // Constant: a temporary style would build and free its name on every widget.
 constinit const TextStyle kBodyStyle{TextStyle::Kind::Body, {}};
 constinit const TextStyle kButtonStyle{TextStyle::Kind::Button, {}};
+constinit const TextStyle kMonospaceStyle{TextStyle::Kind::Monospace, {}};
 
 const WidgetVisuals& visuals_for(const Ui& ui, const Response& r) {
     return ui.style().interact_visuals(r.enabled, r.is_active(), r.hovered || r.highlighted);
@@ -89,7 +90,8 @@ LayoutJob RichText::into_layout_job(const Style& style, const TextStyle& fallbac
     const Style& style = ui.style();
     // Most widget text is one section in a built-in family: its compact job
     // is cheaper to look up than the full one (same galley either way).
-    const TextStyle& ts = text.code                   ? TextStyle::monospace()
+    // Every branch an lvalue: a temporary style would be copied, name and all, per call.
+    const TextStyle& ts = text.code                   ? kMonospaceStyle
                           : text.text_style           ? *text.text_style
                           : style.override_text_style ? *style.override_text_style
                                                       : fallback;
@@ -99,24 +101,19 @@ LayoutJob RichText::into_layout_job(const Style& style, const TextStyle& fallbac
                                                   : font->family.kind;
     if (family != FontFamily::Kind::Name) {
         const Visuals& v = style.visuals;
+        const SimpleLayoutJob::Wrap wrap = mode == TextWrapMode::Wrap       ? SimpleLayoutJob::Wrap::Wrap
+                                           : mode == TextWrapMode::Truncate ? SimpleLayoutJob::Wrap::Truncate
+                                                                            : SimpleLayoutJob::Wrap::Extend;
         SimpleLayoutJob j;
-        j.font_size = text.size ? *text.size : font->size;
-        j.family = family;
-        j.color = text.color    ? *text.color
-                  : text.strong ? v.strong_text_color()
-                  : text.weak   ? v.weak_text()
-                                : Color32::PLACEHOLDER;
-        j.background = text.code && text.background.is_transparent() ? v.code_bg_color : text.background;
-        j.extra_letter_spacing = text.extra_letter_spacing;
-        j.line_height = text.line_height > 0.0f ? text.line_height : 0.0f;
-        j.italics = text.italics;
-        j.underline = text.underline;
-        j.strikethrough = text.strikethrough;
-        j.valign = ui.text_valign();
-        j.wrap = mode == TextWrapMode::Wrap       ? SimpleLayoutJob::Wrap::Wrap
-                 : mode == TextWrapMode::Truncate ? SimpleLayoutJob::Wrap::Truncate
-                                                  : SimpleLayoutJob::Wrap::Extend;
-        j.wrap_width = j.wrap == SimpleLayoutJob::Wrap::Extend ? kInf : wrap_width;
+        j.store_words(text.size ? *text.size : font->size, text.extra_letter_spacing,
+                      text.line_height > 0.0f ? text.line_height : 0.0f,
+                      wrap == SimpleLayoutJob::Wrap::Extend ? kInf : wrap_width,
+                      text.color    ? *text.color
+                      : text.strong ? v.strong_text_color()
+                      : text.weak   ? v.weak_text()
+                                    : Color32::PLACEHOLDER,
+                      text.code && text.background.is_transparent() ? v.code_bg_color : text.background, family,
+                      text.italics, text.underline, text.strikethrough, ui.text_valign(), wrap);
         return ui.ctx().fonts().layout_simple(text.text, j);
     }
     thread_local LayoutJob job;

@@ -131,6 +131,26 @@ TEST(CompactJobCache, ChangedTextOrFieldMissesAndEntriesComeBack) {
     EXPECT_EQ(scaled->pixels_per_point, 2.0f);
 }
 
+// Texts of one length that differ in a single byte, wherever it is, are told
+// apart (the compare goes by words, with a tail that overlaps the word before).
+TEST(CompactJobCache, TextsDifferingInOneByteAnywhereMiss) {
+    Fonts f;
+    const SimpleLayoutJob job;
+    for (std::size_t n : {1u, 5u, 8u, 9u, 16u, 17u, 23u, 40u}) {
+        const std::string base(n, 'a');
+        for (std::size_t at = 0; at < n; ++at) {
+            std::string other = base;
+            other[at] = 'b';
+            f.begin_pass(1.0f, 2048);
+            const auto a = f.layout_simple(base, job);
+            f.begin_pass(1.0f, 2048);
+            const auto b = f.layout_simple(other, job);  // the position of `base` in the pass before
+            EXPECT_NE(a.get(), b.get()) << "length " << n << ", byte " << at;
+            EXPECT_EQ(b->text(), other) << "length " << n << ", byte " << at;
+        }
+    }
+}
+
 TEST(CompactJobCache, UnchangedPassesReturnTheSameGalleysWithoutAllocating) {
     Fonts f;
     SimpleLayoutJob job;

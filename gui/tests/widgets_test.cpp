@@ -185,6 +185,45 @@ TEST(ProgressBar, FillIsClampedAndSizedAsAsked) {
     }
 }
 
+// Widget text in a built-in family takes the compact job; whatever the text
+// asks for, its galley is the one of the full job the text stands for.
+TEST(WidgetText, CompactLookupLaysOutTheFullJob) {
+    struct Case {
+        const char* what;
+        void (*change)(RichText&);
+    };
+    const std::vector<Case> cases = {
+        {"plain", [](RichText&) {}},
+        {"size", [](RichText& t) { t.size = 21.0f; }},
+        {"colour", [](RichText& t) { t.color = Color32::RED; }},
+        {"strong", [](RichText& t) { t.strong = true; }},
+        {"weak", [](RichText& t) { t.weak = true; }},
+        {"code", [](RichText& t) { t.code = true; }},
+        {"background", [](RichText& t) { t.background = Color32::BLUE; }},
+        {"line height", [](RichText& t) { t.line_height = 27.0f; }},
+        {"letter spacing", [](RichText& t) { t.extra_letter_spacing = 1.5f; }},
+        {"italics", [](RichText& t) { t.italics = true; }},
+        {"underline", [](RichText& t) { t.underline = true; }},
+        {"strikethrough", [](RichText& t) { t.strikethrough = true; }},
+        {"monospace family", [](RichText& t) { t.family = FontFamily::monospace(); }},
+        {"heading style", [](RichText& t) { t.text_style = TextStyle::heading(); }},
+    };
+    Script s;
+    s.ui_pass({}, [&](Ui& ui) {
+        for (const auto& c : cases) {
+            for (TextWrapMode mode : {TextWrapMode::Extend, TextWrapMode::Wrap, TextWrapMode::Truncate}) {
+                RichText t("Compact widget text");
+                c.change(t);
+                LayoutJob want = t.into_layout_job(ui.style(), TextStyle::button(), ui.text_valign());
+                if (mode == TextWrapMode::Wrap) want.wrap = TextWrapping::wrap_at_width(70.0f);
+                if (mode == TextWrapMode::Truncate) want.wrap = TextWrapping::truncate_at_width(70.0f);
+                const auto g = layout_widget_text(ui, t, TextStyle::button(), mode, 70.0f);
+                EXPECT_EQ(*g->job, want) << c.what << ", wrap mode " << int(mode);
+            }
+        }
+    });
+}
+
 TEST(Label, WrapsInColumnsAndTruncatesOnRequest) {
     Script s;
     const std::string text = "A fairly long line of text that does not fit into a narrow column at all";
