@@ -50,35 +50,11 @@ Rect frame_in(const Layout& l, Vec2 child, const Rect& avail) {
 }
 
 }  // namespace
-
 namespace {
-
-// All four coordinates finite, tested at once (every placed item is checked).
-bool finite4(const Rect& r) {
-    using F4 = detail::Float4;
-    const F4 v = std::bit_cast<F4>(r);
-    // x - x is 0 for a finite x, NaN for NaN and the infinities.
-    const detail::Int4 ok = (v - v) == F4{};
-    struct Halves {
-        std::uint64_t lo, hi;
-    };
-    const auto h = std::bit_cast<Halves>(ok);
-    return (h.lo & h.hi) == ~std::uint64_t(0);
-}
 
 // Sizes from outside may be NaN, infinite or negative: such an axis gets no size.
 Vec2 sane_size(Vec2 v) {
     return {std::isfinite(v.x) && v.x > 0.0f ? v.x : 0.0f, std::isfinite(v.y) && v.y > 0.0f ? v.y : 0.0f};
-}
-
-// The child's size made sane (lanes 0 and 1, as sane_size does) and the item
-// spacing (lanes 2 and 3, as it is), both rounded in one step.
-detail::Float4 sized_with_spacing(Vec2 child, Vec2 item_spacing) {
-    using F4 = detail::Float4;
-    using I4 = detail::Int4;
-    const F4 v{child.x, child.y, item_spacing.x, item_spacing.y};
-    const I4 keep = ((v > 0.0f) & (v <= std::numeric_limits<float>::max())) | I4{0, 0, -1, -1};
-    return detail::round_ui4(keep ? v : F4{});
 }
 
 }  // namespace
@@ -138,16 +114,13 @@ Rect Placer::widget_in(Vec2 child, const Rect& frame) const {
     return round_ui(Align2{layout.horizontal_align(), layout.vertical_align()}.align_size_within_rect(child, frame));
 }
 
-[[gnu::flatten]] std::pair<Rect, Rect> Placer::allocate(Vec2 child_size, Vec2 item_spacing) {
-    // Sized, and the spacing rounded, once for all three steps.
-    const detail::Float4 cs = sized_with_spacing(child_size, item_spacing);
+[[gnu::flatten]] std::pair<Rect, Rect> Placer::allocate_sized(detail::Float4 cs, Vec2 item_spacing) {
     const Vec2 child(cs[0], cs[1]);
     const Vec2 sp(cs[2], cs[3]);
     Rect frame, widget;
     if (!grid && layout.main_dir == Direction::TopDown && !layout.main_wrap && !layout.main_justify &&
         !layout.cross_justify && layout.cross_align == Align::Min) {
-        // The common column (what frame_for and widget_in give for it, without
-        // their general alignment): the item at the cursor, one below the other.
+        // The column with its items aligned along it, or with a cursor off the grid.
         frame = round_ui(Rect::from_min_size(cursor.min, child));
         if (layout.main_align != Align::Min)
             widget = widget_in(child, frame);
@@ -172,7 +145,7 @@ void Placer::advance(const Rect& frame, const Rect& widget_rect, Vec2 sp, bool r
     auto next_edge = [rounded_frame](float edge, float spacing) {
         return rounded_frame ? round_ui_sum(edge, spacing) : round_ui(edge + spacing);
     };
-    if (!finite4(frame)) return;  // a broken rectangle must not break the rest of the region
+    if (!detail::finite4(frame)) return;  // a broken rectangle must not break the rest of the region
     if (grid) {
         grid->advance(widget_rect.is_finite() ? widget_rect : frame);
         expand_to_include_rect(frame);
@@ -238,20 +211,6 @@ void Placer::add_space(float amount) {
 void Placer::expand_to_include_rect(const Rect& r) {
     if (r.any_nan()) return;
     grow_to_include(r);
-}
-
-void Placer::grow_to_include(const Rect& r) {
-    // union_with, four lanes at a time (r has no NaN, so plain min and max agree
-    // with it); the max corner goes negated, so one min serves both corners.
-    using F4 = detail::Float4;
-    constexpr F4 flip{1.0f, 1.0f, -1.0f, -1.0f};
-    const F4 lo = std::bit_cast<F4>(r) * flip;
-    auto grow = [&lo, &flip](Rect& t) {
-        const F4 cur = std::bit_cast<F4>(t) * flip;
-        t = std::bit_cast<Rect>((cur < lo ? cur : lo) * flip);
-    };
-    grow(min_rect);
-    grow(max_rect);
 }
 
 void Placer::expand_to_include_x(float x) {

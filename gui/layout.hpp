@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -187,6 +188,9 @@ struct Placer {
     void set_row_height(float h);
 
 private:
+    // allocate past the child's sizing (`sized`: the child's size made sane and
+    // the item spacing, both rounded), for any layout.
+    std::pair<Rect, Rect> allocate_sized(detail::Float4 sized, Vec2 item_spacing);
     // The same with the child's size already made sane and rounded.
     Rect frame_for(Vec2 child, Vec2 item_spacing) const;
     Rect widget_in(Vec2 child, const Rect& frame) const;
@@ -194,8 +198,62 @@ private:
     // too, where `rounded_frame` says so).
     void advance(const Rect& frame, const Rect& widget_rect, Vec2 sp, bool rounded_frame);
     // expand_to_include_rect of a rectangle known to hold no NaN.
-    void grow_to_include(const Rect& r);
+    void grow_to_include(const Rect& r) {
+        // union_with, four lanes at a time (r has no NaN, so plain min and max agree
+        // with it); the max corner goes negated, so one min serves both corners.
+        using F4 = detail::Float4;
+        constexpr F4 flip{1.0f, 1.0f, -1.0f, -1.0f};
+        const F4 lo = std::bit_cast<F4>(r) * flip;
+        auto grow = [&lo, &flip](Rect& t) {
+            const F4 cur = std::bit_cast<F4>(t) * flip;
+            t = std::bit_cast<Rect>((cur < lo ? cur : lo) * flip);
+        };
+        grow(min_rect);
+        grow(max_rect);
+    }
 };
+
+namespace detail {
+
+// All four coordinates finite, tested at once (every placed item is checked).
+inline bool finite4(const Rect& r) {
+    const Float4 v = std::bit_cast<Float4>(r);
+    // x - x is 0 for a finite x, NaN for NaN and the infinities.
+    const Int4 ok = (v - v) == Float4{};
+    struct Halves {
+        std::uint64_t lo, hi;
+    };
+    const auto h = std::bit_cast<Halves>(ok);
+    return (h.lo & h.hi) == ~std::uint64_t(0);
+}
+
+// The child's size made sane (lanes 0 and 1: NaN, infinite or negative gives
+// no size on that axis) and the item spacing (lanes 2 and 3, as it is), both
+// rounded in one step.
+inline Float4 sized_with_spacing(Vec2 child, Vec2 item_spacing) {
+    const Float4 v{child.x, child.y, item_spacing.x, item_spacing.y};
+    const Int4 keep = ((v > 0.0f) & (v <= std::numeric_limits<float>::max())) | Int4{0, 0, -1, -1};
+    return round_ui4(keep ? v : Float4{});
+}
+
+}  // namespace detail
+
+// Inline for the common column (what the general steps give for it, without
+// their general alignment): the item at the cursor, the next one below it.
+// Everything else, and a cursor off the grid, goes the general way.
+inline std::pair<Rect, Rect> Placer::allocate(Vec2 child_size, Vec2 item_spacing) {
+    const detail::Float4 cs = detail::sized_with_spacing(child_size, item_spacing);
+    if (!grid && layout == Layout::top_down(Align::Min)) {
+        const Rect frame = round_ui(Rect::from_min_size(cursor.min, {cs[0], cs[1]}));
+        if (frame.min == cursor.min && detail::finite4(frame)) {
+            cursor.max.x = std::max(cursor.max.x, frame.max.x);
+            cursor.min.y = round_ui_sum(frame.max.y, cs[3]);
+            grow_to_include(frame);
+            return {frame, frame};
+        }
+    }
+    return allocate_sized(cs, item_spacing);
+}
 
 // Inline: an out-of-line call returns the rectangle through memory, and
 // reading it back in halves waits for the store.
