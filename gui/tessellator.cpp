@@ -677,6 +677,7 @@ Tessellator::RingTemplate& Tessellator::ring_template(const RingKey& key) {
     if (!templates_[slot]) templates_[slot] = std::make_unique<RingTemplate>();
     RingTemplate& t = *templates_[slot];
     t.key = key;
+    t.built = next_built_++;
     const float* radius = key.radius;
     const float* d = key.d;
     const int rings = int(key.rings);
@@ -742,14 +743,15 @@ void emit_from_template(const mesh_simd::F32x4* __restrict off, const std::uint3
 void Tessellator::rounded_rings(const Rect& r, float nw, float ne, float se, float sw, const float* d, const Color32* c,
                                 int rings, bool fan, Mesh& m) {
     RingDraw& dr = last_draw_;
-    dr.key = {{nw, ne, se, sw}, {}, std::uint32_t(rings), fan ? 1u : 0u};
+    RingKey key = {{nw, ne, se, sw}, {}, std::uint32_t(rings), fan ? 1u : 0u};
     for (int j = 0; j < 4; ++j) {
         dr.cw[j] = 0;
         if (j >= rings) continue;
-        dr.key.d[j] = d[j];
+        key.d[j] = d[j];
         dr.cw[j] = c[j].to_word();
     }
-    dr.t = &ring_template(dr.key);
+    dr.t = &ring_template(key);
+    dr.built = dr.t->built;
     ++draws_;
     draw_rings(dr, r, m);
 }
@@ -757,7 +759,7 @@ void Tessellator::rounded_rings(const Rect& r, float nw, float ne, float se, flo
 void Tessellator::draw_rings(const RingDraw& dr, const Rect& r, Mesh& m) {
     const RingTemplate& t = *dr.t;
     if (t.offsets.empty()) return;
-    const float(&rad)[4] = dr.key.radius;  // nw, ne, se, sw
+    const float(&rad)[4] = t.key.radius;  // nw, ne, se, sw
     const Pos2 centre[4] = {{r.min.x + rad[0], r.min.y + rad[0]},
                             {r.max.x - rad[1], r.min.y + rad[1]},
                             {r.max.x - rad[2], r.max.y - rad[2]},
@@ -767,7 +769,7 @@ void Tessellator::draw_rings(const RingDraw& dr, const Rect& r, Mesh& m) {
     m.vertices.resize(v0 + t.offsets.size());
     m.indices.resize(i0 + t.indices.size());
     Vertex* v = m.vertices.data() + v0;
-    switch (dr.key.rings) {
+    switch (t.key.rings) {
         case 1: emit_from_template<1>(t.offsets.data(), t.corner_end, centre, dr.cw, v); break;
         case 2: emit_from_template<2>(t.offsets.data(), t.corner_end, centre, dr.cw, v); break;
         case 3: emit_from_template<3>(t.offsets.data(), t.corner_end, centre, dr.cw, v); break;
@@ -948,7 +950,7 @@ void Tessellator::rect(const RectShape& s, Mesh& m) {
         RectMemo& e = rect_memo_[slot_of(look, kRectMemos)];
         if (e.draws >= 0 && same_bits(e.look, look)) {
             if (e.draws == 0) return;
-            if (same_bits(e.draw.t->key, e.draw.key)) return draw_rings(e.draw, r, m);
+            if (e.draw.t->built == e.draw.built) return draw_rings(e.draw, r, m);
         }
         draws_ = 0;
     }

@@ -108,6 +108,7 @@ private:
     // and ring offsets, whatever its position and size.
     struct RingTemplate {
         RingKey key;
+        std::uint64_t built = 0;      // when it was (re)built, from next_built_
         std::uint32_t corner_end[4];  // one past each corner's last vertex
         // Per vertex: offset x, y and the white texel's uv, the first 16 bytes
         // of the vertex once the corner's centre is added.
@@ -118,7 +119,7 @@ private:
     // One set of rings as drawn around any rectangle of the radii in its key.
     struct RingDraw {
         const RingTemplate* t = nullptr;
-        RingKey key{};  // t's key when chosen (a rebuilt slot changes t's own)
+        std::uint64_t built = 0;  // t's when chosen: a rebuilt slot holds other rings
         std::uint32_t cw[4] = {};
     };
     void draw_rings(const RingDraw& dr, const Rect& r, Mesh& m);
@@ -182,6 +183,7 @@ private:
     static constexpr std::size_t kRingSlots = 64, kRingProbes = 4;
     std::unique_ptr<RingTemplate> templates_[kRingSlots];
     std::size_t next_evicted_ = 0;
+    std::uint64_t next_built_ = 1;
 };
 
 // Convenience: a fresh tessellator per call.
