@@ -13,6 +13,8 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr int kMaxListDepth = 64;  // nested lists deeper than this are dropped
 constexpr float kMaxMiter = 4.0f;
+// How many shapes ahead a text shape's galley is fetched (4 beat 2 and 8).
+constexpr std::size_t kGalleyAhead = 4;
 
 bool finite(float v) { return std::isfinite(v); }
 
@@ -84,7 +86,16 @@ std::vector<ClippedPrimitive> tessellate_shapes(float pixels_per_point, const Te
 void Tessellator::tessellate(const std::vector<ClippedShape>& shapes, std::vector<ClippedPrimitive>& out) {
     // Reuse the meshes already in `out`: a steady frame allocates nothing.
     used_ = 0;
-    for (const auto& s : shapes) add(s, out);
+    const std::size_t n = shapes.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // Galleys are seldom in cache: start fetching the one a few shapes
+        // ahead, so its bounds are there when culling reads them.
+        if (i + kGalleyAhead < n) {
+            if (const auto* t = std::get_if<TextShape>(&shapes[i + kGalleyAhead].shape.v); t && t->galley)
+                __builtin_prefetch(t->galley.get());
+        }
+        add(shapes[i], out);
+    }
     finish(out);
 }
 
