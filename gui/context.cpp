@@ -1,9 +1,12 @@
 #include "gui/context.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <mutex>
+
+#include "gui/layout.hpp"
 
 namespace velko::gui {
 
@@ -401,10 +404,21 @@ Response Response::interact(Sense more) const {
     return r;
 }
 
+namespace {
+
+// a.union_with(b) four lanes at a time.
+Rect united(const Rect& a, const Rect& b) {
+    using F4 = detail::Float4;
+    constexpr F4 flip{-1.0f, -1.0f, 1.0f, 1.0f};  // the min corner negated: its nan_min is a nan_max
+    return std::bit_cast<Rect>(detail::nan_max4(std::bit_cast<F4>(a) * flip, std::bit_cast<F4>(b) * flip) * flip);
+}
+
+}  // namespace
+
 void Response::merge(const Response& o) {
     Response& r = *this;
-    r.rect = rect.union_with(o.rect);
-    r.interact_rect = interact_rect.union_with(o.interact_rect);
+    r.rect = united(rect, o.rect);
+    r.interact_rect = united(interact_rect, o.interact_rect);
     r.sense = sense | o.sense;
     if (!r.interact_pointer_pos) r.interact_pointer_pos = o.interact_pointer_pos;
     r.contains_pointer |= o.contains_pointer;

@@ -60,16 +60,16 @@ Vec2 sane_size(Vec2 v) {
 }  // namespace
 
 [[gnu::flatten]] Rect Placer::next_frame(Vec2 child_size, Vec2 item_spacing) const {
-    return frame_for(round_ui(sane_size(child_size)), item_spacing);
+    return frame_for(layout, round_ui(sane_size(child_size)), item_spacing);
 }
 
-Rect Placer::frame_for(Vec2 child, Vec2 item_spacing) const {
+[[gnu::always_inline]] inline Rect Placer::frame_for(const Layout& l, Vec2 child, Vec2 item_spacing) const {
     if (grid) return round_ui(grid->next_cell(child));
-    Rect avail = available_rect_before_wrap();
-    if (layout.main_wrap) {
+    Rect avail = available_rect_in(l);
+    if (l.main_wrap) {
         const Rect& m = max_rect;
         const Rect& c = cursor;
-        switch (layout.main_dir) {
+        switch (l.main_dir) {
             case Direction::LeftToRight:
                 if (c.min.x > m.min.x && c.min.x + child.x > m.max.x) {
                     const float top = c.max.y + item_spacing.y;
@@ -96,22 +96,22 @@ Rect Placer::frame_for(Vec2 child, Vec2 item_spacing) const {
                 break;
         }
     }
-    Rect frame = frame_in(layout, child, avail);
+    Rect frame = frame_in(l, child, avail);
     // An item taller than its row grows the row downwards, never above its top.
-    if (layout.is_horizontal() && frame.min.y < avail.min.y) frame = frame.translate({0.0f, avail.min.y - frame.min.y});
-    if (layout.is_vertical() && frame.min.x < avail.min.x) frame = frame.translate({avail.min.x - frame.min.x, 0.0f});
+    if (l.is_horizontal() && frame.min.y < avail.min.y) frame = frame.translate({0.0f, avail.min.y - frame.min.y});
+    if (l.is_vertical() && frame.min.x < avail.min.x) frame = frame.translate({avail.min.x - frame.min.x, 0.0f});
     return round_ui(frame);
 }
 
 Rect Placer::align_within_frame(Vec2 child_size, const Rect& frame) const {
-    return widget_in(round_ui(sane_size(child_size)), frame);
+    return widget_in(layout, round_ui(sane_size(child_size)), frame);
 }
 
-Rect Placer::widget_in(Vec2 child, const Rect& frame) const {
+[[gnu::always_inline]] inline Rect Placer::widget_in(const Layout& l, Vec2 child, const Rect& frame) const {
     if (grid) return round_ui(grid->align_in_cell(child, frame));
-    if (layout.horizontal_justify()) child.x = frame.width();
-    if (layout.vertical_justify()) child.y = frame.height();
-    return round_ui(Align2{layout.horizontal_align(), layout.vertical_align()}.align_size_within_rect(child, frame));
+    if (l.horizontal_justify()) child.x = frame.width();
+    if (l.vertical_justify()) child.y = frame.height();
+    return round_ui(Align2{l.horizontal_align(), l.vertical_align()}.align_size_within_rect(child, frame));
 }
 
 [[gnu::flatten]] std::pair<Rect, Rect> Placer::allocate_sized(detail::Float4 cs, Vec2 item_spacing) {
@@ -123,24 +123,32 @@ Rect Placer::widget_in(Vec2 child, const Rect& frame) const {
         // The column with its items aligned along it, or with a cursor off the grid.
         frame = round_ui(Rect::from_min_size(cursor.min, child));
         if (layout.main_align != Align::Min)
-            widget = widget_in(child, frame);
+            widget = widget_in(layout, child, frame);
         else if (frame.min == cursor.min)
             widget = frame;  // the same rounding of the same rectangle
         else
             widget = round_ui(Rect::from_min_size(frame.min, child));
+        advance(layout, frame, widget, sp, true);
+    } else if (constexpr Layout row = Layout::left_to_right(Align::Center).with_main_align(Align::Center);
+               !grid && layout == row) {
+        // The row of a horizontal region: the general steps, folded for its layout.
+        frame = frame_for(row, child, item_spacing);
+        widget = widget_in(row, child, frame);
+        advance(row, frame, widget, sp, true);
     } else {
-        frame = frame_for(child, item_spacing);
-        widget = widget_in(child, frame);
+        frame = frame_for(layout, child, item_spacing);
+        widget = widget_in(layout, child, frame);
+        advance(layout, frame, widget, sp, true);
     }
-    advance(frame, widget, sp, true);
     return {frame, widget};
 }
 
-[[gnu::flatten]] void Placer::advance_after_rects(const Rect& frame, const Rect& widget_rect, Vec2 item_spacing) {
-    advance(frame, widget_rect, round_ui(item_spacing), false);
+[[gnu::flatten]] void Placer::advance_after_any(const Rect& frame, const Rect& widget_rect, Vec2 item_spacing) {
+    advance(layout, frame, widget_rect, round_ui(item_spacing), false);
 }
 
-void Placer::advance(const Rect& frame, const Rect& widget_rect, Vec2 sp, bool rounded_frame) {
+[[gnu::always_inline]] inline void Placer::advance(const Layout& l, const Rect& frame, const Rect& widget_rect, Vec2 sp,
+                                                   bool rounded_frame) {
     // The next edge: the frame's far edge plus the spacing, on the grid.
     auto next_edge = [rounded_frame](float edge, float spacing) {
         return rounded_frame ? round_ui_sum(edge, spacing) : round_ui(edge + spacing);
@@ -152,30 +160,30 @@ void Placer::advance(const Rect& frame, const Rect& widget_rect, Vec2 sp, bool r
         return;
     }
     Rect& c = cursor;
-    switch (layout.main_dir) {
+    switch (l.main_dir) {
         case Direction::LeftToRight:
         case Direction::RightToLeft:
             // The main-axis edge going backwards means the item began a new row.
-            if (layout.main_dir == Direction::LeftToRight ? frame.min.x < c.min.x : frame.max.x > c.max.x) {
+            if (l.main_dir == Direction::LeftToRight ? frame.min.x < c.min.x : frame.max.x > c.max.x) {
                 c.min.y = frame.min.y;
                 c.max.y = frame.max.y;
             } else {
                 c.max.y = std::max(c.max.y, frame.max.y);
             }
-            if (layout.main_dir == Direction::LeftToRight)
+            if (l.main_dir == Direction::LeftToRight)
                 c.min.x = next_edge(frame.max.x, sp.x);
             else
                 c.max.x = next_edge(frame.min.x, -sp.x);
             break;
         case Direction::TopDown:
         case Direction::BottomUp:
-            if (layout.main_dir == Direction::TopDown ? frame.min.y < c.min.y : frame.max.y > c.max.y) {
+            if (l.main_dir == Direction::TopDown ? frame.min.y < c.min.y : frame.max.y > c.max.y) {
                 c.min.x = frame.min.x;
                 c.max.x = frame.max.x;
             } else {
                 c.max.x = std::max(c.max.x, frame.max.x);
             }
-            if (layout.main_dir == Direction::TopDown)
+            if (l.main_dir == Direction::TopDown)
                 c.min.y = next_edge(frame.max.y, sp.y);
             else
                 c.max.y = next_edge(frame.min.y, -sp.y);

@@ -77,39 +77,45 @@ struct Layout {
     Align cross_align = Align::Min;
     bool cross_justify = false;  // every item takes the whole cross length
 
-    static Layout top_down(Align cross) { return {Direction::TopDown, false, Align::Min, false, cross, false}; }
-    static Layout top_down_justified(Align cross) {
+    static constexpr Layout top_down(Align cross) {
+        return {Direction::TopDown, false, Align::Min, false, cross, false};
+    }
+    static constexpr Layout top_down_justified(Align cross) {
         return {Direction::TopDown, false, Align::Min, false, cross, true};
     }
-    static Layout bottom_up(Align cross) { return {Direction::BottomUp, false, Align::Min, false, cross, false}; }
-    static Layout left_to_right(Align cross) {
+    static constexpr Layout bottom_up(Align cross) {
+        return {Direction::BottomUp, false, Align::Min, false, cross, false};
+    }
+    static constexpr Layout left_to_right(Align cross) {
         return {Direction::LeftToRight, false, Align::Min, false, cross, false};
     }
-    static Layout right_to_left(Align cross) {
+    static constexpr Layout right_to_left(Align cross) {
         return {Direction::RightToLeft, false, Align::Min, false, cross, false};
     }
-    static Layout centered_and_justified(Direction d) { return {d, false, Align::Center, true, Align::Center, true}; }
-    Layout with_main_wrap(bool w) const {
+    static constexpr Layout centered_and_justified(Direction d) {
+        return {d, false, Align::Center, true, Align::Center, true};
+    }
+    constexpr Layout with_main_wrap(bool w) const {
         Layout l = *this;
         l.main_wrap = w;
         return l;
     }
-    Layout with_main_align(Align a) const {
+    constexpr Layout with_main_align(Align a) const {
         Layout l = *this;
         l.main_align = a;
         return l;
     }
-    Layout with_main_justify(bool j) const {
+    constexpr Layout with_main_justify(bool j) const {
         Layout l = *this;
         l.main_justify = j;
         return l;
     }
-    Layout with_cross_align(Align a) const {
+    constexpr Layout with_cross_align(Align a) const {
         Layout l = *this;
         l.cross_align = a;
         return l;
     }
-    Layout with_cross_justify(bool j) const {
+    constexpr Layout with_cross_justify(bool j) const {
         Layout l = *this;
         l.cross_justify = j;
         return l;
@@ -125,8 +131,10 @@ struct Layout {
     bool horizontal_justify() const { return is_horizontal() ? main_justify : cross_justify; }
     bool vertical_justify() const { return is_horizontal() ? cross_justify : main_justify; }
     bool horizontal_placement_wraps() const { return is_horizontal() && main_wrap; }
-    bool operator==(const Layout&) const = default;
+    // All six bytes at once (every placed item compares its region's layout).
+    bool operator==(const Layout& o) const { return std::memcmp(this, &o, sizeof(Layout)) == 0; }
 };
+static_assert(sizeof(Layout) == 6, "no padding: == compares the bytes");
 
 // The cells of a grid region: every item is one cell, left to right, and a row
 // ends after `num_columns` cells (0: only on request). Columns and rows take the
@@ -191,12 +199,17 @@ private:
     // allocate past the child's sizing (`sized`: the child's size made sane and
     // the item spacing, both rounded), for any layout.
     std::pair<Rect, Rect> allocate_sized(detail::Float4 sized, Vec2 item_spacing);
-    // The same with the child's size already made sane and rounded.
-    Rect frame_for(Vec2 child, Vec2 item_spacing) const;
-    Rect widget_in(Vec2 child, const Rect& frame) const;
+    // advance_after_rects for any layout.
+    void advance_after_any(const Rect& frame, const Rect& widget_rect, Vec2 item_spacing);
+    // The steps of placing an item, with the child's size already made sane and
+    // rounded, for the placer's layout `l` (passed, so that a caller that knows
+    // the layout gets the steps folded for it).
+    Rect available_rect_in(const Layout& l) const;
+    Rect frame_for(const Layout& l, Vec2 child, Vec2 item_spacing) const;
+    Rect widget_in(const Layout& l, Vec2 child, const Rect& frame) const;
     // advance_after_rects with the item spacing already rounded (and the frame
     // too, where `rounded_frame` says so).
-    void advance(const Rect& frame, const Rect& widget_rect, Vec2 sp, bool rounded_frame);
+    void advance(const Layout& l, const Rect& frame, const Rect& widget_rect, Vec2 sp, bool rounded_frame);
     // expand_to_include_rect of a rectangle known to hold no NaN.
     void grow_to_include(const Rect& r) {
         // union_with, four lanes at a time (r has no NaN, so plain min and max agree
@@ -227,6 +240,10 @@ inline bool finite4(const Rect& r) {
     return (h.lo & h.hi) == ~std::uint64_t(0);
 }
 
+// Per lane: `a` where it is greater than `b` or `b` is NaN, else `b` (nan_max
+// four lanes at a time; with lanes negated, nan_min).
+inline Float4 nan_max4(Float4 a, Float4 b) { return (a > b) | (b != b) ? a : b; }
+
 // The child's size made sane (lanes 0 and 1: NaN, infinite or negative gives
 // no size on that axis) and the item spacing (lanes 2 and 3, as it is), both
 // rounded in one step.
@@ -255,13 +272,27 @@ inline std::pair<Rect, Rect> Placer::allocate(Vec2 child_size, Vec2 item_spacing
     return allocate_sized(cs, item_spacing);
 }
 
+// Inline for a column's next item below the last (what the general step does
+// for it); a new column, a broken rectangle and other layouts go the general way.
+inline void Placer::advance_after_rects(const Rect& frame, const Rect& widget_rect, Vec2 item_spacing) {
+    if (!grid && layout.main_dir == Direction::TopDown && detail::finite4(frame) && !(frame.min.y < cursor.min.y)) {
+        cursor.max.x = std::max(cursor.max.x, frame.max.x);
+        cursor.min.y = round_ui(frame.max.y + round_ui(item_spacing.y));
+        grow_to_include(frame);
+        return;
+    }
+    advance_after_any(frame, widget_rect, item_spacing);
+}
+
 // Inline: an out-of-line call returns the rectangle through memory, and
 // reading it back in halves waits for the store.
-inline Rect Placer::available_rect_before_wrap() const {
+inline Rect Placer::available_rect_before_wrap() const { return available_rect_in(layout); }
+
+inline Rect Placer::available_rect_in(const Layout& l) const {
     if (grid) return grid->available_rect();
     const Rect& c = cursor;
     const Rect& m = max_rect;
-    switch (layout.main_dir) {
+    switch (l.main_dir) {
         case Direction::LeftToRight: return Rect({c.min.x, c.min.y}, {std::max(m.max.x, c.min.x), c.max.y});
         case Direction::RightToLeft: return Rect({std::min(m.min.x, c.max.x), c.min.y}, {c.max.x, c.max.y});
         case Direction::TopDown: return Rect({c.min.x, c.min.y}, {c.max.x, std::max(m.max.y, c.min.y)});

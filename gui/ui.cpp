@@ -5,6 +5,18 @@
 
 namespace velko::gui {
 
+namespace {
+
+// r.intersect(clip) four lanes at a time (every widget's sensing rectangle is
+// one): where a coordinate of `clip` is NaN, r's own remains.
+Rect clipped(const Rect& r, const Rect& clip) {
+    using F4 = detail::Float4;
+    constexpr F4 flip{1.0f, 1.0f, -1.0f, -1.0f};  // the max corner negated: its nan_min is a nan_max
+    return std::bit_cast<Rect>(detail::nan_max4(std::bit_cast<F4>(r) * flip, std::bit_cast<F4>(clip) * flip) * flip);
+}
+
+}  // namespace
+
 Ui::Ui(Context& ctx, LayerId layer, Id id, const Rect& max_rect, const Rect& clip_rect)
     : ctx_(&ctx),
       id_(id),
@@ -172,11 +184,11 @@ Response Ui::allocate_rect(const Rect& r, Sense sense) {
 Response Ui::interact(const Rect& r, Id id, Sense sense) {
     // Nothing is interactive while measuring.
     const Sense s = sizing_pass_ ? Sense::hover() : sense;
-    return ctx_->create_widget({id, layer_id(), r, r.intersect(clip_rect()), s, enabled_ && !sizing_pass_, id_});
+    return ctx_->create_widget({id, layer_id(), r, clipped(r, clip_rect()), s, enabled_ && !sizing_pass_, id_});
 }
 
 Response Ui::response() {
-    return ctx_->create_widget({id_, layer_id(), min_rect(), min_rect().intersect(clip_rect()), sense_, enabled_,
+    return ctx_->create_widget({id_, layer_id(), min_rect(), clipped(min_rect(), clip_rect()), sense_, enabled_,
                                 parent_ ? parent_->id_ : Id()});
 }
 

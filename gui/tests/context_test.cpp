@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 
 #include "gui/containers.hpp"
 #include "gui/widgets.hpp"
@@ -423,6 +426,39 @@ TEST(Region, HorizontalInsideRightToLeftRunsRightToLeft) {
             });
         });
     });
+}
+
+// A widget senses where its rectangle meets its region's clip rectangle, and a
+// merged response covers both rectangles: as Rect::intersect and union_with
+// give them, bit for bit (a NaN coordinate of the clip rectangle or of the other
+// response leaves the widget's own, and signed zeros come out as they do there).
+TEST(Region, SensingRectanglesAreClippedAndMergedAsRectanglesAre) {
+    const Rect pairs[][2] = {
+        {Rect({10, 10}, {50, 40}), Rect::everything()},
+        {Rect({10, 10}, {50, 40}), Rect({20, 0}, {30, 100})},
+        {Rect({10, 10}, {50, 40}), Rect({kNaN, 15}, {45, kNaN})},
+        {Rect({kNaN, 10}, {50, kNaN}), Rect({0, 0}, {100, 100})},
+        {Rect({-0.0f, 0.0f}, {5, -0.0f}), Rect({0.0f, -0.0f}, {-0.0f, 5})},
+        {Rect({10, 10}, {50, 40}), Rect({60, 60}, {70, 70})},
+    };
+    auto bits = [](const Rect& r) { return std::bit_cast<std::array<std::uint32_t, 4>>(r); };
+    for (std::size_t i = 0; i < std::size(pairs); ++i) {
+        const Rect& r = pairs[i][0];
+        const Rect& other = pairs[i][1];
+        Script s;
+        s.ui_pass({}, [&](Ui& ui) {
+            ui.set_clip_rect(other);
+            const Response a = ui.interact(r, Id::from_str("a"), Sense::hover());
+            EXPECT_EQ(bits(a.interact_rect), bits(r.intersect(other))) << "case " << i;
+            Response m = a;
+            Response b = a;
+            b.rect = other;
+            b.interact_rect = other;
+            m.merge(b);
+            EXPECT_EQ(bits(m.rect), bits(r.union_with(other))) << "case " << i;
+            EXPECT_EQ(bits(m.interact_rect), bits(a.interact_rect.union_with(other))) << "case " << i;
+        });
+    }
 }
 
 }  // namespace
