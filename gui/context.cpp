@@ -29,7 +29,8 @@ struct ShapeBufferPool {
     std::vector<ClippedShape> spare;
 };
 
-FullOutput::~FullOutput() {
+// Flattened: the shapes' releases stay inline in the loop that clears them.
+[[gnu::flatten]] FullOutput::~FullOutput() {
     if (!pool_ || shapes.capacity() == 0) return;
     shapes.clear();
     const std::lock_guard lock(pool_->mutex);
