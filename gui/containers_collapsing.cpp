@@ -76,13 +76,18 @@ CollapsingHeader::Output CollapsingHeader::show(Ui& ui, const std::function<void
             Rect::from_center_size({rect.min.x + sp.button_padding.x + sp.icon_width * 0.5f, rect.center().y},
                                    Vec2::splat(sp.icon_width * 0.5f));
         const float angle = out.openness * float(3.14159265358979 / 2.0);
-        std::vector<Pos2> tri = {{icon.min.x, icon.min.y}, {icon.max.x, icon.center().y}, {icon.min.x, icon.max.y}};
         const float c = std::cos(angle), s = std::sin(angle);
-        for (Pos2& p : tri) {
-            const Vec2 d = p - icon.center();
-            p = icon.center() + Vec2(d.x * c - d.y * s, d.x * s + d.y * c);
-        }
-        ui.add_shape(Shape::convex_polygon(std::move(tri), v.fg_stroke.color, PathStroke{}));
+        const Pos2 mid = icon.center();
+        auto turned = [&](Pos2 p) {
+            const Vec2 d = p - mid;
+            return mid + Vec2(d.x * c - d.y * s, d.x * s + d.y * c);
+        };
+        // Built whole in place: the points go straight into the shape's own storage.
+        ui.add_shape(Shape(
+            PathShape{{turned({icon.min.x, icon.min.y}), turned({icon.max.x, mid.y}), turned({icon.min.x, icon.max.y})},
+                      true,
+                      v.fg_stroke.color,
+                      PathStroke{}}));
         const Pos2 tp(rect.min.x + sp.button_padding.x + text_x, rect.center().y - galley->size().y * 0.5f);
         const Pos2 at = tp - galley->rect.min.to_vec2();
         ui.paint_text(at, std::move(galley), ui.visuals().override_text_color.value_or(v.text_color()));

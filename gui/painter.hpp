@@ -111,7 +111,7 @@ public:
 
     // ---- shapes, one entry each
     std::size_t line_segment(Pos2 a, Pos2 b, Stroke s) { return add(Shape::line_segment(a, b, s)); }
-    std::size_t line(std::vector<Pos2> points, PathStroke s) { return add(Shape::line(std::move(points), s)); }
+    std::size_t line(PathPoints points, PathStroke s) { return add(Shape::line(std::move(points), s)); }
     std::size_t hline(float x0, float x1, float y, Stroke s) { return add(Shape::hline(x0, x1, y, s)); }
     std::size_t vline(float x, float y0, float y1, Stroke s) { return add(Shape::vline(x, y0, y1, s)); }
     std::size_t circle(Pos2 c, float r, Color32 fill, Stroke s) { return add(Shape(CircleShape{c, r, fill, s})); }

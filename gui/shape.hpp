@@ -2,10 +2,13 @@
 // Coordinates in points; widths and radii in points.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -113,8 +116,89 @@ struct SegmentShape {
     Stroke stroke;
 };
 
+// Points of a path. Up to three stay in place, so a widget's arrow or tick
+// mark allocates nothing per frame; more live in a vector.
+class PathPoints {
+public:
+    PathPoints() : small_{} {}
+    PathPoints(std::initializer_list<Pos2> pts) : small_{} {
+        if (pts.size() <= kInline) {
+            std::copy(pts.begin(), pts.end(), small_);
+            n_ = std::uint8_t(pts.size());
+        } else {
+            adopt(std::vector<Pos2>(pts));
+        }
+    }
+    // Takes the vector's buffer as it is, whatever its length.
+    PathPoints(std::vector<Pos2> pts) : small_{} { adopt(std::move(pts)); }
+    PathPoints(const PathPoints& o) : small_{} {
+        if (o.on_heap())
+            adopt(std::vector<Pos2>(o.heap_));
+        else
+            copy_small(o);
+    }
+    PathPoints(PathPoints&& o) noexcept : small_{} {
+        if (o.on_heap())
+            adopt(std::move(o.heap_));
+        else
+            copy_small(o);
+    }
+    PathPoints& operator=(PathPoints o) noexcept {
+        std::destroy_at(this);
+        std::construct_at(this, std::move(o));
+        return *this;
+    }
+    ~PathPoints() {
+        if (on_heap()) std::destroy_at(&heap_);
+    }
+
+    std::size_t size() const { return on_heap() ? heap_.size() : n_; }
+    bool empty() const { return size() == 0; }
+    const Pos2* data() const { return on_heap() ? heap_.data() : small_; }
+    Pos2* data() { return on_heap() ? heap_.data() : small_; }
+    const Pos2& operator[](std::size_t i) const { return data()[i]; }
+    Pos2& operator[](std::size_t i) { return data()[i]; }
+    const Pos2* begin() const { return data(); }
+    const Pos2* end() const { return data() + size(); }
+    Pos2* begin() { return data(); }
+    Pos2* end() { return data() + size(); }
+    operator std::span<const Pos2>() const { return {data(), size()}; }
+
+    void push_back(Pos2 p) {
+        if (!on_heap() && n_ < kInline) {
+            small_[n_++] = p;
+            return;
+        }
+        if (!on_heap()) adopt(std::vector<Pos2>(small_, small_ + n_));
+        heap_.push_back(p);
+    }
+
+private:
+    static constexpr std::uint8_t kInline = 3;
+    static constexpr std::uint8_t kHeap = 0xff;  // n_ while the vector holds the points
+
+    bool on_heap() const { return n_ == kHeap; }
+    // All the places, used or not (they start zeroed): a copy of fixed size
+    // is three moves, one of the used count a loop.
+    void copy_small(const PathPoints& o) {
+        std::copy(o.small_, o.small_ + kInline, small_);
+        n_ = o.n_;
+    }
+    // Only while the points are in place (the vector starts its life over them).
+    void adopt(std::vector<Pos2>&& v) {
+        std::construct_at(&heap_, std::move(v));
+        n_ = kHeap;
+    }
+
+    union {
+        Pos2 small_[kInline];
+        std::vector<Pos2> heap_;
+    };
+    std::uint8_t n_ = 0;
+};
+
 struct PathShape {
-    std::vector<Pos2> points;
+    PathPoints points;
     bool closed = false;
     // Fills a closed path; the fill is only correct for convex outlines.
     Color32 fill;
@@ -231,13 +315,11 @@ struct Shape {
     static Shape line_segment(Pos2 a, Pos2 b, Stroke s) { return Shape(SegmentShape{{a, b}, s}); }
     static Shape hline(float x0, float x1, float y, Stroke s) { return line_segment({x0, y}, {x1, y}, s); }
     static Shape vline(float x, float y0, float y1, Stroke s) { return line_segment({x, y0}, {x, y1}, s); }
-    static Shape line(std::vector<Pos2> points, PathStroke s) {
-        return Shape(PathShape{std::move(points), false, {}, s});
-    }
-    static Shape closed_line(std::vector<Pos2> points, PathStroke s) {
+    static Shape line(PathPoints points, PathStroke s) { return Shape(PathShape{std::move(points), false, {}, s}); }
+    static Shape closed_line(PathPoints points, PathStroke s) {
         return Shape(PathShape{std::move(points), true, {}, s});
     }
-    static Shape convex_polygon(std::vector<Pos2> points, Color32 fill, PathStroke s) {
+    static Shape convex_polygon(PathPoints points, Color32 fill, PathStroke s) {
         return Shape(PathShape{std::move(points), true, fill, s});
     }
     static Shape circle_filled(Pos2 c, float r, Color32 fill) { return Shape(CircleShape{c, r, fill, {}}); }

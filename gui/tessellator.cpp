@@ -879,7 +879,7 @@ void Tessellator::segment(const SegmentShape& s, Mesh& m) {
     stroke(false, s.stroke.width * ppp_, s.stroke.color, m);
 }
 
-bool Tessellator::small_fill(const std::vector<Pos2>& src, Color32 fill, Mesh& m) {
+bool Tessellator::small_fill(std::span<const Pos2> src, Color32 fill, Mesh& m) {
     const std::size_t n = src.size();
     SmallFillLook look;
     look.n = std::uint32_t(n);
@@ -918,7 +918,7 @@ bool Tessellator::small_fill(const std::vector<Pos2>& src, Color32 fill, Mesh& m
     return true;
 }
 
-void Tessellator::path(const std::vector<Pos2>& src, bool closed, Color32 fill, const PathStroke& st, Mesh& m) {
+void Tessellator::path(std::span<const Pos2> src, bool closed, Color32 fill, const PathStroke& st, Mesh& m) {
     if (closed && src.size() >= 3 && src.size() <= kSmallFillPoints && !(st.width > 0.0f) && aa_ > 0.0f &&
         !fill.is_transparent() && small_fill(src, fill, m))
         return;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -69,7 +70,7 @@ private:
     void circle(const CircleShape& s, Mesh& m);
     void ellipse(const EllipseShape& s, Mesh& m);
     void segment(const SegmentShape& s, Mesh& m);
-    void path(const std::vector<Pos2>& pts, bool closed, Color32 fill, const PathStroke& stroke, Mesh& m);
+    void path(std::span<const Pos2> pts, bool closed, Color32 fill, const PathStroke& stroke, Mesh& m);
     void rect(const RectShape& s, Mesh& m);
     void rect_rings(const Rect& r, const CornerRadiusF& cr, Color32 fill, float stroke_width, Color32 stroke_color,
                     StrokeKind kind, Mesh& m);
@@ -157,7 +158,7 @@ private:
         std::uint32_t index[9 * kSmallFillPoints];  // from the mesh's first vertex of the fill
     };
     SmallFillMemo small_fill_;
-    bool small_fill(const std::vector<Pos2>& src, Color32 fill, Mesh& m);
+    bool small_fill(std::span<const Pos2> src, Color32 fill, Mesh& m);
     int draws_ = 0;       // rounded_rings calls since rect() began
     RingDraw last_draw_;  // the last of them
     const std::vector<Vec2>& quarter_circle(int n);

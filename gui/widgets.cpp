@@ -236,12 +236,11 @@ Response button(Ui& ui, const RichText& text, const ButtonOptions& o) {
     const bool frame = o.frame.value_or(ui.visuals().button_frame);
     if (frame || o.selected || resp.hovered || resp.highlighted || resp.is_active()) {
         const Rect fr = rect.expand(v.expansion);
-        Color32 fill = o.fill.value_or(v.weak_bg_fill);
-        Stroke stroke = o.stroke.value_or(v.bg_stroke);
-        if (o.selected) {
-            fill = ui.visuals().selection.bg_fill;
-            stroke = ui.visuals().selection.stroke;
-        }
+        const Selection& sel = ui.visuals().selection;
+        const Color32 fill = o.selected ? sel.bg_fill : o.fill.value_or(v.weak_bg_fill);
+        // Chosen by reference and copied whole: a stroke put together from two
+        // halves in registers stalls the shape's move into the paint list.
+        const Stroke& stroke = o.selected ? sel.stroke : o.stroke ? *o.stroke : v.bg_stroke;
         if (frame || o.selected || !fill.is_transparent() || !stroke.is_empty()) {
             RectShape s = RectShape::filled(fr, o.corner_radius.value_or(v.corner_radius), fill);
             s.stroke = stroke;

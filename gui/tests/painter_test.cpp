@@ -283,5 +283,51 @@ TEST(RegionPainter, ChangesReachEverythingTheRegionPaintsAfterwards) {
     EXPECT_EQ(std::get<CircleShape>(out.shapes[1].shape.v).fill, Color32::BLUE);  // foreground after background
 }
 
+// ---- path points: a few in place, more in a vector
+
+TEST(PathPoints, KeepEveryPointAcrossGrowthCopiesMovesAndAssignment) {
+    auto expected = [](std::size_t n) {
+        std::vector<Pos2> v;
+        for (std::size_t i = 0; i < n; ++i) v.push_back({float(i), float(i * i) + 0.5f});
+        return v;
+    };
+    auto same = [](const PathPoints& p, const std::vector<Pos2>& v) {
+        return p.size() == v.size() && std::equal(p.begin(), p.end(), v.begin());
+    };
+    // Counts on either side of the points kept in place.
+    for (std::size_t n : {0u, 1u, 3u, 4u, 9u}) {
+        SCOPED_TRACE(n);
+        const std::vector<Pos2> want = expected(n);
+        PathPoints grown;
+        for (const Pos2& p : want) grown.push_back(p);
+        EXPECT_TRUE(same(grown, want));
+        EXPECT_TRUE(same(PathPoints(want), want));
+
+        PathPoints copy = grown;
+        if (n > 0) copy[0] = {-1, -1};  // a copy owns its points
+        EXPECT_TRUE(same(grown, want));
+        PathPoints moved = std::move(grown);
+        EXPECT_TRUE(same(moved, want));
+
+        // Assigned over points of the other storage, and back.
+        PathPoints other = PathPoints(expected(n > 3 ? 2 : 6));
+        other = moved;
+        EXPECT_TRUE(same(other, want));
+        other = PathPoints(expected(7));
+        EXPECT_TRUE(same(other, expected(7)));
+        other = std::move(moved);
+        EXPECT_TRUE(same(other, want));
+
+        // Through a shape: bounds and transforms see the same points.
+        Shape s = Shape::line(PathPoints(want), {1.0f, Color32::WHITE, StrokeKind::Middle});
+        Shape t = s;
+        t.transform(TSTransform{2.0f, {10, 0}});
+        const auto& tp = std::get<PathShape>(t.v).points;
+        ASSERT_EQ(tp.size(), n);
+        for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(tp[i], Pos2(want[i].x * 2 + 10, want[i].y * 2));
+        EXPECT_TRUE(same(std::get<PathShape>(s.v).points, want));
+    }
+}
+
 }  // namespace
 }  // namespace velko::gui
